@@ -1,0 +1,81 @@
+#include "desktop/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>  // std::isfinite for numeric options
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseNumber(const char* text, double& out) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+const char* CommandLine::usage() {
+    return "usage: gemwall [options]\n"
+           "  --headless        no window: offscreen target, silent audio\n"
+           "  --seconds S       run S seconds of game time, then exit 0\n"
+           "  --dt D            fixed frame step in seconds (default 1/60)\n"
+           "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/gemwall)\n"
+           "  --assets DIR      the resource root (default: the build's asset folder)\n"
+           "  --dump-store      print every stored key with its stored text and exit\n"
+           "  --help            this text\n";
+}
+
+std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
+                                              std::string& error) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&](const char* name) {
+            if (next == nullptr) error = std::string(name) + " needs a value";
+            return next != nullptr;
+        };
+        if (std::strcmp(arg, "--headless") == 0) {
+            line.headless = true;
+        } else if (std::strcmp(arg, "--dump-store") == 0) {
+            line.dumpStore = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            line.help = true;
+        } else if (std::strcmp(arg, "--seconds") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            double value = 0;
+            if (!parseNumber(next, value) || value < 0) {
+                error = std::string("--seconds needs a number of seconds >= 0, not '") + next + "'";
+                return std::nullopt;
+            }
+            line.seconds = value;
+            ++i;
+        } else if (std::strcmp(arg, "--dt") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            double value = 0;
+            if (!parseNumber(next, value) || value <= 0 || value > 1) {
+                error = std::string("--dt needs a step in seconds in (0, 1], not '") + next + "'";
+                return std::nullopt;
+            }
+            line.dtSec = value;
+            ++i;
+        } else if (std::strcmp(arg, "--data-dir") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.dataDir = next;
+            ++i;
+        } else if (std::strcmp(arg, "--assets") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.assetsDir = next;
+            ++i;
+        } else {
+            error = std::string("unknown option '") + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return line;
+}

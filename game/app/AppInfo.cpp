@@ -1,0 +1,3 @@
+#include "game/app/AppInfo.h"
+
+const char* windowTitle() { return "My Game"; }
