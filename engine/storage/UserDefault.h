@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace eng {
+
+// The key-value settings store: one SQLite database ("UserDefault.sqlite") in the writable
+// directory, WAL journal. Every set call is committed before it returns. Values are kept as
+// text; the typed getters parse that text and return the default when the key is missing or
+// its text does not parse. Main thread only.
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Closes the database; the next getInstance() opens it again (from the current
+    // writable directory).
+    static void destroyInstance();
+
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    int64_t getInt64ForKey(const char* key, int64_t defaultValue = 0);
+    float getFloatForKey(const char* key, float defaultValue = 0.0f);
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = {});
+
+    // Stored texts: "true"/"false"; decimal integers; floating values with enough digits
+    // to read back the same value.
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setInt64ForKey(const char* key, int64_t value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+
+    bool hasKey(const char* key);
+    void deleteValueForKey(const char* key);
+    // Every (key, stored text), sorted by key.
+    std::vector<std::pair<std::string, std::string>> getAllEntries();
+
+    // False when the database could not be opened (another process holds it, say): reads
+    // then return defaults and writes are dropped, each with a log line.
+    bool isOpen() const;
+    // The database file's full path.
+    const std::string& getFilePath() const;
+
+private:
+    UserDefault();
+    ~UserDefault();
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace eng
