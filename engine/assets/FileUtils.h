@@ -40,32 +40,44 @@ public:
     // The file as text: the resolver's readText first, else the raw bytes up to the first
     // zero byte. Empty when missing.
     std::string getStringFromFile(const std::string& name) const;
+    // The raw bytes of the picture file at fullPath, passed through the resolver's
+    // restorePictureBytes: what a decoder must see. Empty when unreadable. Thread-safe.
+    std::vector<uint8_t> getPictureDataFromFile(const std::string& fullPath) const;
 
     // Writes (creating or replacing) the file at fullPath; false with a log line on failure.
+    // The data goes to a temporary file beside it first, so a failed write never leaves a
+    // truncated file behind.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
+    // Creates the directory and any missing parents; true when it exists afterwards.
     bool createDirectory(const std::string& fullPath) const;
     bool isDirectoryExist(const std::string& fullPath) const;
     // Full paths of the entries of a directory (not "." or ".."), sorted; recursive on request.
+    // Directories are listed too, with a trailing '/'. Empty when dirPath is no directory.
     std::vector<std::string> listFiles(const std::string& dirPath, bool recursive = false) const;
 
-    // The writable directory, ending with '/'; created when missing.
+    // The writable directory, ending with '/'; created when missing. Until one is set it is
+    // $XDG_DATA_HOME/gemwall/, else $HOME/.local/share/gemwall/.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
 
+    // Installs the game's resolver (nullptr: none). Hooks already running on another thread
+    // finish with the resolver they started with.
     void setResolver(std::unique_ptr<FileResolver> resolver);
     FileResolver* getResolver() const;
 
 private:
     FileUtils();
     std::string resolveOnSearchPaths(const std::string& name) const;
+    std::shared_ptr<FileResolver> currentResolver() const;
 
     mutable std::mutex m_mutex;
     std::string m_resourceRoot;
+    // As given; relative ones are joined to the root when a name is resolved.
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
-    std::unique_ptr<FileResolver> m_resolver;
+    std::shared_ptr<FileResolver> m_resolver;
 };
 
 }  // namespace eng

@@ -1,0 +1,213 @@
+#include "engine/assets/Image.h"
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <climits>  // INT_MAX: SDL streams take int sizes
+#include <cstring>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+void initDecodersOnce() {
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+// A write-only SDL stream appending to a byte vector, for encoding PNG into memory.
+struct ByteSink {
+    std::vector<uint8_t>* bytes;
+    size_t position;
+};
+
+ByteSink* sinkOf(SDL_RWops* stream) {
+    return static_cast<ByteSink*>(stream->hidden.unknown.data1);
+}
+
+Sint64 sinkSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(sinkOf(stream)->bytes->size());
+}
+
+Sint64 sinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    ByteSink* sink = sinkOf(stream);
+    Sint64 base = 0;
+    if (whence == RW_SEEK_CUR) base = static_cast<Sint64>(sink->position);
+    if (whence == RW_SEEK_END) base = static_cast<Sint64>(sink->bytes->size());
+    Sint64 target = base + offset;
+    if (target < 0) return SDL_SetError("seek before the start of the stream");
+    sink->position = static_cast<size_t>(target);
+    return target;
+}
+
+size_t sinkRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+size_t sinkWrite(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    ByteSink* sink = sinkOf(stream);
+    size_t length = size * count;
+    if (sink->position + length > sink->bytes->size()) sink->bytes->resize(sink->position + length);
+    std::memcpy(sink->bytes->data() + sink->position, data, length);
+    sink->position += length;
+    return count;
+}
+
+int sinkClose(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+}  // namespace
+
+void Image::clear() {
+    m_widthPx = 0;
+    m_heightPx = 0;
+    m_rgba.clear();
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t length) {
+    clear();
+    if (data == nullptr || length == 0) {
+        log("Image: no picture data");
+        return false;
+    }
+    if (length > static_cast<size_t>(INT_MAX)) {
+        log("Image: picture data too large (%zu bytes)", length);
+        return false;
+    }
+    initDecodersOnce();
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(length));
+    if (stream == nullptr) {
+        log("Image: cannot read picture data: %s", SDL_GetError());
+        return false;
+    }
+    // Only the two formats the game ships are accepted; anything else is bad data.
+    const char* type = IMG_isPNG(stream) ? "PNG" : (IMG_isJPG(stream) ? "JPG" : nullptr);
+    if (type == nullptr) {
+        SDL_RWclose(stream);
+        log("Image: data is neither PNG nor JPEG (%zu bytes)", length);
+        return false;
+    }
+    SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 1, type);
+    if (decoded == nullptr) {
+        log("Image: cannot decode %s data: %s", type, IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (rgba == nullptr) {
+        log("Image: cannot convert %s picture to RGBA: %s", type, SDL_GetError());
+        return false;
+    }
+    if (rgba->w <= 0 || rgba->h <= 0) {
+        SDL_FreeSurface(rgba);
+        log("Image: %s picture has no pixels", type);
+        return false;
+    }
+    m_widthPx = rgba->w;
+    m_heightPx = rgba->h;
+    size_t rowBytes = static_cast<size_t>(m_widthPx) * 4;
+    m_rgba.resize(rowBytes * static_cast<size_t>(m_heightPx));
+    SDL_LockSurface(rgba);
+    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
+    for (int row = 0; row < m_heightPx; ++row) {
+        std::memcpy(m_rgba.data() + rowBytes * static_cast<size_t>(row),
+                    source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(row), rowBytes);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+bool Image::initWithImageFile(const std::string& name) {
+    clear();
+    FileUtils* files = FileUtils::getInstance();
+    std::string fullPath = files->fullPathForFilename(name);
+    if (fullPath.empty()) {
+        log("Image: cannot find %s", name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes = files->getPictureDataFromFile(fullPath);
+    if (bytes.empty()) {
+        log("Image: %s is empty", fullPath.c_str());
+        return false;
+    }
+    if (!initWithImageData(bytes.data(), bytes.size())) {
+        log("Image: cannot load %s", fullPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::initWithRawData(int widthPx, int heightPx, std::vector<uint8_t> rgba) {
+    clear();
+    if (widthPx <= 0 || heightPx <= 0 ||
+        rgba.size() != static_cast<size_t>(widthPx) * static_cast<size_t>(heightPx) * 4) {
+        log("Image: %d x %d pixels do not match %zu bytes", widthPx, heightPx, rgba.size());
+        return false;
+    }
+    m_widthPx = widthPx;
+    m_heightPx = heightPx;
+    m_rgba = std::move(rgba);
+    return true;
+}
+
+std::vector<uint8_t> Image::releasePixels() {
+    std::vector<uint8_t> pixels = std::move(m_rgba);
+    clear();
+    return pixels;
+}
+
+std::vector<uint8_t> Image::encodePng() const {
+    std::vector<uint8_t> png;
+    if (isEmpty()) {
+        log("Image: cannot encode an empty picture");
+        return png;
+    }
+    initDecodersOnce();
+    // SDL only reads the pixels of a surface it is handed for saving.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(m_rgba.data()), m_widthPx,
+                                           m_heightPx, 32, m_widthPx * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        log("Image: cannot wrap pixels for encoding: %s", SDL_GetError());
+        return png;
+    }
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        SDL_FreeSurface(surface);
+        log("Image: cannot open an encoding stream: %s", SDL_GetError());
+        return png;
+    }
+    ByteSink sink{&png, 0};
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = sinkSize;
+    stream->seek = sinkSeek;
+    stream->read = sinkRead;
+    stream->write = sinkWrite;
+    stream->close = sinkClose;
+    stream->hidden.unknown.data1 = &sink;
+    int result = IMG_SavePNG_RW(surface, stream, 1);
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        log("Image: cannot encode PNG: %s", IMG_GetError());
+        png.clear();
+    }
+    return png;
+}
+
+bool Image::saveToFile(const std::string& fullPath) const {
+    std::vector<uint8_t> png = encodePng();
+    if (png.empty()) {
+        log("Image: nothing saved to %s", fullPath.c_str());
+        return false;
+    }
+    return FileUtils::getInstance()->writeDataToFile(png, fullPath);
+}
+
+}  // namespace eng
