@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+class TiXmlElement;
+
+// One monster of a wave group and the lane it asks for.
+struct ConfigWaveMonsterData {
+    int id = 0;
+    int wave_id = 0;
+    int monster_id = 0;
+    int row_index = 0;
+};
+
+// The "wavemonster" section of the base data, keyed by record id.
+class ConfigWaveMonster {
+public:
+    // Replaces the table with the "item" children of section (null leaves it empty).
+    void loadFromXml(const TiXmlElement* section);
+    void clear();
+
+    // The monsters of wave group waveId, ascending record id.
+    std::vector<ConfigWaveMonsterData> getWaveMonsterDataList(int waveId) const;
+
+private:
+    std::map<int, ConfigWaveMonsterData> m_items;
+};

@@ -1,0 +1,3 @@
+#include "game/content/CopyData.h"
+
+CopyData::CopyData(const ConfigCopyData& record) : m_record(record) {}
