@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/action/ActionInterval.h"
+#include "engine/base/RefPtr.h"
+
+#include <vector>
+
+namespace eng {
+
+// Runs actions one after another. Time left over when one ends goes to the next in the same
+// step, through any number of instant actions, so a sequence takes exactly the sum of its parts.
+class Sequence : public ActionInterval {
+public:
+    // A null-terminated list: Sequence::create(a, b, c, nullptr). Null for an empty list.
+    static Sequence* create(FiniteTimeAction* first, ...);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    float step(float dtSec) override;
+    // Seeks to progress t (used under easings); moving back never restarts a finished part.
+    void update(float t) override;
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+
+protected:
+    Sequence() = default;
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+
+private:
+    void startCurrent();
+    void finishCurrent();
+
+    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::size_t m_current = 0;
+    bool m_currentStarted = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class Node;
+
+// Runs the actions of nodes. A target is retained while it has actions, so an action may remove
+// its own node; actions removed while update() runs are released after it. A removed or finished
+// action gets stop(). Actions added after the frame's time advanced (see beginFrame) are first
+// stepped by the next update(), so an action started at time T ends at T + duration.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts action on target (action->startWithTarget) and retains both.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActions();
+    // The first running action of target with tag, or null.
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Marks the moment stepped time advances for this frame: actions added from now on wait for
+    // the next update(). update() does this itself when it was not called.
+    void beginFrame();
+    // Steps every running action by dtSec.
+    void update(float dtSec);
+
+private:
+    struct Element {
+        Node* target;                  // retained
+        std::vector<Action*> actions;  // retained; null once removed during update()
+        bool paused;
+        bool dead;
+    };
+
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    void removeAt(Element& element, std::size_t index);
+    void compact();
+
+    std::vector<Element> m_elements;
+    std::unordered_map<const Node*, std::size_t> m_index;
+    std::vector<Action*> m_released;  // removed during update(), released after it
+    std::vector<Node*> m_releasedTargets;
+    uint64_t m_frame = 0;
+    bool m_frameBegun = false;
+    bool m_updating = false;
+    bool m_needsCompact = false;
+};
+
+}  // namespace eng

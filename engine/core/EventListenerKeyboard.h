@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/EventListener.h"
+#include "engine/core/KeyCode.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Event;
+
+// Keyboard listener: key presses and releases, and text typed (UTF-8) for edit boxes.
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+    std::function<void(const std::string& utf8)> onTextInput;
+
+private:
+    EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+};
+
+}  // namespace eng

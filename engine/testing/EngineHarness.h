@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/core/KeyCode.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+
+// A fresh engine for one test: every engine singleton is destroyed first, log lines are captured,
+// a temporary writable directory exists for the harness's lifetime, and time only moves when the
+// test steps it. The destructor tears the engine down again and removes the directory.
+// Input helpers queue events and step one frame so they are dispatched.
+class EngineHarness {
+public:
+    static constexpr float kDefaultDtSec = 1.0f / 60.0f;
+
+    explicit EngineHarness(Size designSize = Size(960.0f, 640.0f));
+    ~EngineHarness();
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
+    // Destroys every engine singleton that exists, draining the autorelease pool first.
+    static void resetEngine();
+
+    // Runs scene as the running scene (replacing one that runs, effective after one step).
+    void runScene(Scene* scene);
+
+    // One frame of dtSec.
+    void step(float dtSec = kDefaultDtSec);
+    // Frames of dtSec covering seconds: round(seconds / dtSec) frames.
+    void stepSeconds(float seconds, float dtSec = kDefaultDtSec);
+    void stepFrames(int frames, float dtSec = kDefaultDtSec);
+
+    // Touch id 0 at design points; each call steps one frame.
+    void touchDown(const Vec2& point);
+    void touchMove(const Vec2& point);
+    void touchUp(const Vec2& point);
+    void touchCancel(const Vec2& point);
+    // Down and up at point.
+    void tap(const Vec2& point);
+    // Down at from, steps moves ending at to, up at to.
+    void drag(const Vec2& from, const Vec2& to, int steps = 5);
+    // Press and release, one frame each.
+    void keyPress(KeyCode key);
+    void typeText(const std::string& utf8);
+
+    // The engine clock (eng::Clock) in whole seconds since the epoch.
+    void setClock(int64_t epochSec);
+    void advanceClock(double seconds);
+
+    const std::vector<std::string>& logLines() const;
+    void clearLog();
+    bool hasLogLine(const std::string& substring) const;
+
+    // The temporary writable directory, ending with '/'.
+    const std::string& getWritableDir() const { return m_writableDir; }
+
+private:
+    struct LogCapture;
+    std::shared_ptr<LogCapture> m_log;
+    std::string m_writableDir;
+};
+
+}  // namespace eng
