@@ -11,8 +11,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectPx, bool ro
     frame->m_rotated = rotated;
     frame->m_offsetPx = offsetPx;
     if (originalSizePx == Size::ZERO) {
-        frame->m_originalSizePx = rotated ? Size(rectPx.size.height, rectPx.size.width)
-                                          : rectPx.size;
+        frame->m_originalSizePx =
+            rotated ? Size(rectPx.size.height, rectPx.size.width) : rectPx.size;
     } else {
         frame->m_originalSizePx = originalSizePx;
     }

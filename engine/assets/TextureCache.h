@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/assets/Image.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/base/RefPtr.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+// The textures of the game, keyed by the full path they were loaded from. Main thread only,
+// except for the decoding that addImageAsync hands to its loader threads.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    // Stops the loader threads (each finishes the picture it is decoding), drops the callbacks
+    // of loads not delivered yet without calling them, and releases the cached textures.
+    static void destroyInstance();
+
+    // The texture of the picture name resolves to (FileUtils, with the resolver's fallback).
+    // A second call with the same picture returns the same texture. nullptr when the picture
+    // is missing or does not decode, logged once per name; a picture that failed to decode is
+    // not decoded again until removeAllTextures().
+    Texture2D* addImage(const std::string& name);
+    // A texture made from image's pixels under key (copied; the image is left as it was). When
+    // key is already cached that texture is returned. nullptr for a null or empty image.
+    Texture2D* addImage(const Image* image, const std::string& key);
+    // Loads the picture on a loader thread and calls callback on the main thread, from the
+    // Director's task queue, with the texture already in the cache (nullptr when the picture
+    // is missing or bad). Callbacks run in the order the loads were asked for, never from
+    // within this call. The Director must exist while loads are pending.
+    void addImageAsync(const std::string& name, std::function<void(Texture2D*)> callback);
+
+    // The cached texture under a full path, or under the full path name resolves to; nullptr.
+    Texture2D* getTextureForKey(const std::string& nameOrPath) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& nameOrPath);
+    // Drops the textures that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const;
+
+    // Background decodes finished since the cache was created.
+    size_t getAsyncDecodeCount() const;
+    // Blocks until count background decodes have finished (or the cache is stopping). Tests use
+    // it to know that a frame will deliver, instead of waiting on the wall clock.
+    void waitForAsyncDecodes(size_t count) const;
+    // Loads asked for whose callbacks have not run yet.
+    size_t getPendingAsyncCount() const { return m_requests.size(); }
+
+private:
+    // One addImageAsync call. The loader threads write only image, decoded and decodeOk,
+    // under m_asyncMutex; everything else belongs to the main thread.
+    struct AsyncRequest {
+        std::string name;
+        std::string fullPath;  // empty: the picture is missing
+        std::function<void(Texture2D*)> callback;
+        bool needsDecode = false;
+        // An earlier request for the same picture still in flight: this one takes its result.
+        std::shared_ptr<AsyncRequest> leader;
+        // The texture cached when the load was asked for, or the result once delivered.
+        RefPtr<Texture2D> texture;
+        Image image;
+        bool decoded = false;
+        bool decodeOk = false;
+    };
+
+    TextureCache();
+    ~TextureCache();
+
+    static TextureCache* s_instance;
+
+    std::string resolveKey(const std::string& nameOrPath) const;
+    Texture2D* insertTexture(Image& image, const std::string& fullPath);
+    void reportFailure(const std::string& name, const char* reason);
+
+    void startLoaders();
+    void stopLoaders();
+    void runLoader();
+    void schedulePoll();
+    static void poll(uint64_t generation, uint64_t serial);
+    // Delivers finished requests from the front, in order. False when a callback destroyed
+    // the cache: this object is gone and nothing more may be touched.
+    bool deliverFinished();
+    Texture2D* completeRequest(AsyncRequest& request);
+
+    std::map<std::string, RefPtr<Texture2D>> m_textures;
+    std::set<std::string> m_reportedNames;
+    std::set<std::string> m_undecodablePaths;
+
+    uint64_t m_generation = 0;
+    uint64_t m_pollSerial = 0;
+    std::deque<std::shared_ptr<AsyncRequest>> m_requests;
+
+    mutable std::mutex m_asyncMutex;
+    mutable std::condition_variable m_jobReady;
+    mutable std::condition_variable m_decodeDone;
+    std::deque<std::shared_ptr<AsyncRequest>> m_jobs;
+    std::vector<std::thread> m_loaders;
+    bool m_stopping = false;
+    size_t m_decodeCount = 0;
+};
+
+}  // namespace eng

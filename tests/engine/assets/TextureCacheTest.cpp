@@ -1,0 +1,152 @@
+#include "engine/assets/TextureCache.h"
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/AutoreleasePool.h"
+#include "tests/engine/assets/AssetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+using testing_assets::LogCapture;
+using testing_assets::solidPng;
+using testing_assets::TempDir;
+using testing_assets::writeFile;
+
+// Stores pictures as "*.lwm" with every byte XOR 0x33, like the game's scrambled pictures.
+class XorPictureResolver : public FileResolver {
+public:
+    std::string fallbackName(const std::string& name) override {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+            return name.substr(0, name.size() - 4) + ".lwm";
+        }
+        return {};
+    }
+    void restorePictureBytes(const std::string& fullPath, std::vector<uint8_t>& bytes) override {
+        if (fullPath.find(".lwm") == std::string::npos) return;
+        for (uint8_t& byte : bytes) byte ^= 0x33;
+    }
+};
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setResourceRoot(root.path());
+        FileUtils::getInstance()->addSearchPath("ui");
+        cache = TextureCache::getInstance();
+    }
+    void TearDown() override {
+        TextureCache::destroyInstance();
+        AutoreleasePool::getInstance()->clear();
+        FileUtils::destroyInstance();
+    }
+    // What the end of a frame does to autoreleased textures.
+    void endFrame() { AutoreleasePool::getInstance()->clear(); }
+
+    TempDir root;
+    TextureCache* cache = nullptr;
+};
+
+TEST_F(TextureCacheTest, CachesByResolvedFullPath) {
+    writeFile(root / "ui/button.png", solidPng(4, 2, 255, 0, 0));
+    Texture2D* texture = cache->addImage("button.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 4);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_EQ(texture->getPath(), root / "ui/button.png");
+    EXPECT_EQ(texture->getPixels()[0], 255);
+
+    // Every way of naming the same file gives the same texture.
+    EXPECT_EQ(cache->addImage("button.png"), texture);
+    EXPECT_EQ(cache->addImage(root / "ui/button.png"), texture);
+    EXPECT_EQ(cache->getTextureForKey("button.png"), texture);
+    EXPECT_EQ(cache->getTextureForKey(root / "ui/button.png"), texture);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cache->getTextureForKey("other.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, MissingAndBadPicturesGiveNullLoggedOncePerName) {
+    writeFile(root / "ui/broken.png", std::string("this is not a picture"));
+    LogCapture logs;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(cache->addImage("absent.png"), nullptr);
+        EXPECT_EQ(cache->addImage("broken.png"), nullptr);
+    }
+    EXPECT_EQ(logs.count("absent.png"), 1);
+    EXPECT_EQ(logs.count("TextureCache: cannot decode broken.png"), 1);
+    // The broken file was decoded once, not on every call.
+    EXPECT_EQ(logs.count("Image: data is neither"), 1);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+
+    // A missing picture that appears later is loaded.
+    writeFile(root / "absent.png", solidPng(1, 1, 0, 0, 0));
+    EXPECT_NE(cache->addImage("absent.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, ScrambledFallbackIsRestoredAndKeyedByItsOwnPath) {
+    FileUtils::getInstance()->setResolver(std::make_unique<XorPictureResolver>());
+    std::vector<uint8_t> stored = solidPng(3, 3, 0, 200, 0);
+    for (uint8_t& byte : stored) byte ^= 0x33;
+    writeFile(root / "ui/Shop.lwm", stored);
+
+    Texture2D* texture = cache->addImage("Shop.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPath(), root / "ui/Shop.lwm");
+    EXPECT_EQ(texture->getPixels()[1], 200);
+    EXPECT_EQ(cache->getTextureForKey("Shop.png"), texture);
+}
+
+TEST_F(TextureCacheTest, RemovesUnusedOnlyWhenNothingElseHoldsThem) {
+    writeFile(root / "kept.png", solidPng(1, 1, 1, 1, 1));
+    writeFile(root / "dropped.png", solidPng(1, 1, 2, 2, 2));
+    RefPtr<Texture2D> holder(cache->addImage("kept.png"));
+    ASSERT_NE(cache->addImage("dropped.png"), nullptr);
+
+    // Within the frame the autorelease pool still holds both.
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+
+    endFrame();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cache->getTextureForKey("kept.png"), holder.get());
+    EXPECT_EQ(cache->getTextureForKey("dropped.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, RemoveByTextureByKeyAndAll) {
+    writeFile(root / "a.png", solidPng(1, 1, 1, 1, 1));
+    writeFile(root / "ui/b.png", solidPng(1, 1, 2, 2, 2));
+    writeFile(root / "c.png", solidPng(1, 1, 3, 3, 3));
+    Texture2D* a = cache->addImage("a.png");
+    cache->addImage("b.png");
+    cache->addImage("c.png");
+    ASSERT_EQ(cache->getTextureCount(), 3u);
+
+    cache->removeTexture(a);
+    EXPECT_EQ(cache->getTextureForKey("a.png"), nullptr);
+    cache->removeTextureForKey("b.png");
+    EXPECT_EQ(cache->getTextureForKey(root / "ui/b.png"), nullptr);
+    cache->removeTexture(nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AddsAnImageUnderAKey) {
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
+    Texture2D* texture = cache->addImage(&image, "generated");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixels(), image.getPixels());
+    EXPECT_FALSE(image.isEmpty());
+    EXPECT_EQ(cache->getTextureForKey("generated"), texture);
+    EXPECT_EQ(cache->addImage(nullptr, "generated"), texture);
+    EXPECT_EQ(cache->addImage(nullptr, "other"), nullptr);
+    Image empty;
+    EXPECT_EQ(cache->addImage(&empty, "empty"), nullptr);
+}
+
+}  // namespace
+}  // namespace eng
