@@ -11,9 +11,12 @@ struct sqlite3;
 namespace eng {
 
 // The key-value settings store: one SQLite database ("UserDefault.sqlite") in the writable
-// directory, WAL journal. Every set call is committed before it returns. Values are kept as
-// text; the typed getters parse that text and return the default when the key is missing or
-// its text does not parse. Main thread only.
+// directory, WAL journal. Every set call is committed before it returns, so a value written
+// survives the process being killed right after. Values are kept as text; the typed getters
+// parse the whole text and return the default when the key is missing or its text does not
+// parse. A file that is damaged or not a database is moved aside (renamed with a
+// ".corrupt-<time>" suffix) with a log line and a fresh one is started. A lock file beside it
+// ("UserDefault.sqlite.lock", flock) keeps a second process out. Main thread only.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -29,16 +32,18 @@ public:
     std::string getStringForKey(const char* key, const std::string& defaultValue = {});
 
     // Stored texts: "true"/"false"; decimal integers; floating values with enough digits
-    // to read back the same value.
-    void setBoolForKey(const char* key, bool value);
-    void setIntegerForKey(const char* key, int value);
-    void setInt64ForKey(const char* key, int64_t value);
-    void setFloatForKey(const char* key, float value);
-    void setDoubleForKey(const char* key, double value);
-    void setStringForKey(const char* key, const std::string& value);
+    // to read back the same value. True once the value is committed; false (with a log line)
+    // when it was not stored.
+    bool setBoolForKey(const char* key, bool value);
+    bool setIntegerForKey(const char* key, int value);
+    bool setInt64ForKey(const char* key, int64_t value);
+    bool setFloatForKey(const char* key, float value);
+    bool setDoubleForKey(const char* key, double value);
+    bool setStringForKey(const char* key, const std::string& value);
 
     bool hasKey(const char* key);
-    void deleteValueForKey(const char* key);
+    // True when the key is absent afterwards.
+    bool deleteValueForKey(const char* key);
     // Every (key, stored text), sorted by key.
     std::vector<std::pair<std::string, std::string>> getAllEntries();
 
