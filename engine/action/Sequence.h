@@ -33,6 +33,7 @@ private:
 
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::size_t m_current = 0;
+    double m_currentStartSec = 0.0;  // where the current action begins in the sequence
     bool m_currentStarted = false;
 };
 

@@ -58,7 +58,6 @@ private:
     std::vector<Element> m_elements;
     std::unordered_map<const Node*, std::size_t> m_index;
     std::vector<Action*> m_released;  // removed during update(), released after it
-    std::vector<Node*> m_releasedTargets;
     uint64_t m_frame = 0;
     bool m_frameBegun = false;
     bool m_updating = false;

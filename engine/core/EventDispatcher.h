@@ -64,22 +64,24 @@ public:
 
 private:
     void addListener(EventListener* listener);
-    void collectOrdered(Scene* scene, EventListener::Type type, std::vector<EventListener*>& out);
-    void collectSceneGraph(Node* node, EventListener::Type type, std::vector<EventListener*>& out);
+    // Listeners of type in dispatch order, held for the duration of the dispatch.
+    void collectOrdered(Scene* scene, EventListener::Type type,
+                        std::vector<RefPtr<EventListener>>& out) const;
+    void collectSceneGraph(Node* node, EventListener::Type type,
+                           std::vector<RefPtr<EventListener>>& out) const;
     bool isListenerAvailable(const EventListener* listener) const;
     void unregister(EventListener* listener);
     void flushPending();
     void setPausedForTarget(Node* node, bool recursive, bool paused);
     void deliverTouch(Scene* scene, TouchPhase phase, Touch* touch);
+    void releaseClaims(const Touch* touch);
 
-    std::vector<EventListener*> m_listeners;  // retained
+    std::vector<EventListener*> m_listeners;  // retained; removed ones stay until a dispatch ends
     std::vector<EventListener*> m_pending;    // retained; added during a dispatch
-    std::vector<EventListener*> m_removed;    // retained until the dispatch ends
     std::multimap<Node*, EventListener*> m_byNode;
     std::map<int, RefPtr<Touch>> m_touches;
     int m_dispatchDepth = 0;
     bool m_enabled = true;
-    std::vector<EventListener*> m_scratch;
 };
 
 }  // namespace eng

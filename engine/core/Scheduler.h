@@ -113,7 +113,16 @@ private:
     std::vector<Pending> m_pending;                         // added during update()
     std::vector<UpdateEntry> m_updates;
     std::vector<UpdateEntry> m_pendingUpdates;
-    std::unordered_map<void*, int> m_pausedTargets;
+    struct TargetRecord {
+        bool paused = false;
+        uint32_t timers = 0;  // live timers, pending ones included
+        bool hasUpdate = false;
+    };
+    TargetRecord* findTarget(void* target);
+    void forgetTargetIfUnused(void* target);
+    void fire(std::size_t index);
+
+    std::unordered_map<void*, TargetRecord> m_targets;
     std::size_t m_deadTimers = 0;
     bool m_deadUpdates = false;
     bool m_updating = false;

@@ -1,0 +1,45 @@
+#include "engine/action/FadeTo.h"
+
+#include "engine/scene/Node.h"
+
+#include <cmath>  // std::lround for opacity steps
+
+namespace eng {
+
+FadeTo* FadeTo::create(float durationSec, uint8_t opacity) {
+    auto* action = new FadeTo();
+    action->initWithDuration(durationSec, opacity);
+    action->autorelease();
+    return action;
+}
+
+bool FadeTo::initWithDuration(float durationSec, uint8_t opacity) {
+    ActionInterval::initWithDuration(durationSec);
+    m_endOpacity = opacity;
+    return true;
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_startOpacity = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (m_target == nullptr) return;
+    if (t >= 1.0f) {
+        m_target->setOpacity(m_endOpacity);
+        return;
+    }
+    float value = m_startOpacity + (static_cast<float>(m_endOpacity) - m_startOpacity) * t;
+    m_target->setOpacity(static_cast<uint8_t>(std::lround(value)));
+}
+
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(m_durationSec, m_endOpacity);
+}
+
+FadeTo* FadeTo::reverse() const {
+    return FadeTo::create(m_durationSec, m_startOpacity);
+}
+
+}  // namespace eng

@@ -1,0 +1,129 @@
+#include "engine/action/Sequence.h"
+
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+
+namespace eng {
+
+Sequence* Sequence::create(FiniteTimeAction* first, ...) {
+    std::vector<FiniteTimeAction*> actions;
+    va_list args;
+    va_start(args, first);
+    for (FiniteTimeAction* action = first; action != nullptr;
+         action = va_arg(args, FiniteTimeAction*)) {
+        actions.push_back(action);
+    }
+    va_end(args);
+    return create(actions);
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* sequence = new Sequence();
+    if (!sequence->initWithActions(actions)) {
+        delete sequence;
+        return nullptr;
+    }
+    sequence->autorelease();
+    return sequence;
+}
+
+bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+    float duration = 0.0f;
+    for (FiniteTimeAction* action : actions) {
+        if (action == nullptr) {
+            log("Sequence: null action skipped");
+            continue;
+        }
+        m_actions.emplace_back(action);
+        duration += action->getDuration();
+    }
+    if (m_actions.empty()) {
+        log("Sequence: no actions");
+        return false;
+    }
+    ActionInterval::initWithDuration(duration);
+    return true;
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_current = 0;
+    m_currentStartSec = 0.0;
+    m_currentStarted = false;
+    startCurrent();
+}
+
+void Sequence::startCurrent() {
+    m_actions[m_current]->startWithTarget(m_target);
+    m_currentStarted = true;
+}
+
+void Sequence::finishCurrent() {
+    m_actions[m_current]->stop();
+    m_currentStartSec += m_actions[m_current]->getDuration();
+    ++m_current;
+    m_currentStarted = false;
+}
+
+void Sequence::stop() {
+    if (m_current < m_actions.size() && m_currentStarted) m_actions[m_current]->stop();
+    m_currentStarted = false;
+    ActionInterval::stop();
+}
+
+float Sequence::step(float dtSec) {
+    if (m_done) return dtSec;
+    m_elapsedSec += dtSec;
+    float remaining = dtSec;
+    while (m_current < m_actions.size()) {
+        if (!m_currentStarted) startCurrent();
+        // Held: the step may end with this sequence stopped and released by its manager.
+        RefPtr<FiniteTimeAction> action = m_actions[m_current];
+        float left = action->step(remaining);
+        if (m_target == nullptr) return 0.0f;  // stopped from inside a call-back
+        if (!action->isDone()) return 0.0f;
+        finishCurrent();
+        remaining = left;
+    }
+    m_done = true;
+    return remaining;
+}
+
+void Sequence::update(float t) {
+    if (m_target == nullptr) return;
+    double goal = t >= 1.0f ? static_cast<double>(m_durationSec) : t * double(m_durationSec);
+    while (m_current < m_actions.size()) {
+        if (!m_currentStarted) startCurrent();
+        RefPtr<FiniteTimeAction> action = m_actions[m_current];
+        double duration = action->getDuration();
+        bool finishes = t >= 1.0f || goal + kTimeEpsilonSec >= m_currentStartSec + duration;
+        if (!finishes) {
+            double local = duration > 0.0 ? (goal - m_currentStartSec) / duration : 1.0;
+            action->update(local < 0.0 ? 0.0f : static_cast<float>(local));
+            return;
+        }
+        action->update(1.0f);
+        if (m_target == nullptr) return;
+        finishCurrent();
+    }
+    m_done = true;
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const auto& action : m_actions) copies.push_back(action->clone());
+    return create(copies);
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
+        FiniteTimeAction* back = (*it)->reverse();
+        if (back == nullptr) return nullptr;
+        reversed.push_back(back);
+    }
+    return create(reversed);
+}
+
+}  // namespace eng

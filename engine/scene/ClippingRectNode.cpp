@@ -1,0 +1,30 @@
+#include "engine/scene/ClippingRectNode.h"
+
+namespace eng {
+
+ClippingRectNode* ClippingRectNode::create() {
+    auto* node = new ClippingRectNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+ClippingRectNode* ClippingRectNode::create(const Rect& clippingRegion) {
+    ClippingRectNode* node = create();
+    if (node != nullptr) node->setClippingRegion(clippingRegion);
+    return node;
+}
+
+void ClippingRectNode::setClippingRegion(const Rect& clippingRegion) {
+    m_region = clippingRegion;
+    m_hasRegion = true;
+}
+
+Rect ClippingRectNode::getClippingRegion() const {
+    return m_hasRegion ? m_region : Rect(Vec2::ZERO, getContentSize());
+}
+
+}  // namespace eng
