@@ -1,0 +1,15 @@
+#include "game/online/VersionConfig.h"
+
+namespace {
+VersionConfig* s_config = nullptr;
+}
+
+VersionConfig* VersionConfig::getInstance() {
+    if (s_config == nullptr) s_config = new VersionConfig();
+    return s_config;
+}
+
+void VersionConfig::destroyInstance() {
+    delete s_config;
+    s_config = nullptr;
+}
