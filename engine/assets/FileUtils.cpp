@@ -92,11 +92,24 @@ void FileUtils::destroyInstance() {
     s_instance = nullptr;
 }
 
-FileUtils::FileUtils() = default;
+FileUtils::FileUtils() {
+    rebuildSearchDirectories();
+}
+
+void FileUtils::rebuildSearchDirectories() {
+    auto dirs = std::make_shared<std::vector<std::string>>();
+    dirs->push_back(m_resourceRoot);
+    for (const std::string& path : m_searchPaths) {
+        dirs->push_back(withTrailingSlash(isAbsolutePath(path) ? path : m_resourceRoot + path));
+    }
+    m_searchDirectories = std::move(dirs);
+    m_resolvedNames.clear();
+}
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_resourceRoot = absoluteDirectory(dir);
+    rebuildSearchDirectories();
 }
 
 const std::string& FileUtils::getResourceRoot() const {
@@ -115,6 +128,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         m_searchPaths.push_back(path);
     }
+    rebuildSearchDirectories();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -125,6 +139,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
             m_searchPaths.push_back(path);
         }
     }
+    rebuildSearchDirectories();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -134,18 +149,13 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 
 std::string FileUtils::resolveOnSearchPaths(const std::string& name) const {
     if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
-    std::string root;
-    std::vector<std::string> paths;
+    std::shared_ptr<const std::vector<std::string>> dirs;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        root = m_resourceRoot;
-        paths = m_searchPaths;
+        dirs = m_searchDirectories;
     }
-    std::string candidate = root + name;
-    if (isRegularFile(candidate)) return candidate;
-    for (const std::string& path : paths) {
-        std::string dir = withTrailingSlash(isAbsolutePath(path) ? path : root + path);
-        candidate = dir + name;
+    for (const std::string& dir : *dirs) {
+        std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
     }
     return {};
@@ -158,14 +168,31 @@ std::shared_ptr<FileResolver> FileUtils::currentResolver() const {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
+    std::shared_ptr<FileResolver> resolver;
+    std::shared_ptr<const std::vector<std::string>> dirsUsed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto cached = m_resolvedNames.find(name);
+        if (cached != m_resolvedNames.end()) {
+            if (isRegularFile(cached->second)) return cached->second;
+            m_resolvedNames.erase(cached);
+        }
+        resolver = m_resolver;
+        dirsUsed = m_searchDirectories;
+    }
     std::string found = resolveOnSearchPaths(name);
-    if (!found.empty()) return found;
     // The hook runs without the lock held, so it may call back into this object.
-    std::shared_ptr<FileResolver> resolver = currentResolver();
-    if (resolver == nullptr) return {};
-    std::string fallback = resolver->fallbackName(name);
-    if (fallback.empty() || fallback == name) return {};
-    return resolveOnSearchPaths(fallback);
+    if (found.empty() && resolver != nullptr) {
+        std::string fallback = resolver->fallbackName(name);
+        if (!fallback.empty() && fallback != name) found = resolveOnSearchPaths(fallback);
+    }
+    if (!found.empty() && !isAbsolutePath(name)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Not cached when the folders or the resolver changed while resolving.
+        if (m_searchDirectories == dirsUsed && m_resolver == resolver)
+            m_resolvedNames[name] = found;
+    }
+    return found;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
@@ -303,6 +330,7 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setResolver(std::unique_ptr<FileResolver> resolver) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_resolver = std::move(resolver);
+    m_resolvedNames.clear();
 }
 
 FileResolver* FileUtils::getResolver() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -30,7 +31,9 @@ public:
 
     // Full path of an existing file: an absolute path that exists is returned as is;
     // otherwise root/name, then root/path/name for each search path in order; then the
-    // resolver's fallback name the same way. Empty when nothing exists.
+    // resolver's fallback name the same way. Empty when nothing exists. Results are cached
+    // per name while the file exists: a file created later in an earlier folder does not
+    // shadow one already found.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
@@ -71,11 +74,19 @@ private:
     FileUtils();
     std::string resolveOnSearchPaths(const std::string& name) const;
     std::shared_ptr<FileResolver> currentResolver() const;
+    // Call with m_mutex held after the root or the search paths changed.
+    void rebuildSearchDirectories();
 
     mutable std::mutex m_mutex;
     std::string m_resourceRoot;
     // As given; relative ones are joined to the root when a name is resolved.
     std::vector<std::string> m_searchPaths;
+    // The folders a bare name is looked for in, in order, each ending with '/': the root, then
+    // the search paths. Replaced, never changed, so a reader keeps a consistent list.
+    std::shared_ptr<const std::vector<std::string>> m_searchDirectories;
+    // Bare names already resolved to an existing file. A hit is checked to still exist; the
+    // cache is emptied whenever the root, the search paths or the resolver change.
+    mutable std::unordered_map<std::string, std::string> m_resolvedNames;
     std::string m_writablePath;
     std::shared_ptr<FileResolver> m_resolver;
 };

@@ -98,8 +98,12 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
         log("Image: cannot decode %s data: %s", type, IMG_GetError());
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
+    // A PNG with alpha usually decodes straight to RGBA32: no conversion pass then.
+    SDL_Surface* rgba = decoded;
+    if (decoded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+    }
     if (rgba == nullptr) {
         log("Image: cannot convert %s picture to RGBA: %s", type, SDL_GetError());
         return false;

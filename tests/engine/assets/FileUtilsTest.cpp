@@ -122,6 +122,24 @@ TEST_F(FileUtilsTest, SearchPathsKeepOrderFrontInsertionAndNoDuplicates) {
     EXPECT_EQ(files->fullPathForFilename("x.txt"), root / "b/x.txt");
 }
 
+TEST_F(FileUtilsTest, RememberedLookupsFollowRemovalsAndSearchPathChanges) {
+    files->addSearchPath("late");
+    writeFile(root / "late/x.txt", std::string("late"));
+    writeFile(root / "late/y.txt", std::string("late"));
+    writeFile(root / "early/x.txt", std::string("early"));
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), root / "late/x.txt");
+    EXPECT_EQ(files->fullPathForFilename("y.txt"), root / "late/y.txt");
+
+    files->addSearchPath("early", true);
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), root / "early/x.txt");
+
+    std::filesystem::remove(root / "late/y.txt");
+    writeFile(root / "y.txt", std::string("root"));
+    EXPECT_EQ(files->fullPathForFilename("y.txt"), root / "y.txt");
+    std::filesystem::remove(root / "y.txt");
+    EXPECT_EQ(files->fullPathForFilename("y.txt"), "");
+}
+
 TEST_F(FileUtilsTest, RelativeRootBecomesAbsoluteWithTrailingSlash) {
     files->setResourceRoot("some/relative/../dir");
     const std::string& resolved = files->getResourceRoot();
