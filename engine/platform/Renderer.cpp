@@ -1,0 +1,417 @@
+#include "engine/platform/Renderer.h"
+
+#include "engine/assets/Texture2D.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+uint64_t g_nextRendererId = 1;
+// Renderers alive, oldest first. A texture handle made by a renderer that is gone must not be
+// destroyed again: SDL_DestroyRenderer already freed it.
+std::vector<Renderer*> g_liveRenderers;
+std::unique_ptr<Renderer> g_sharedRenderer;
+
+// What a Texture2D keeps in its renderer handle slot.
+struct TextureHandle {
+    uint64_t rendererId;
+    SDL_Texture* texture;
+};
+
+void freeTextureHandle(void* opaque) {
+    auto* handle = static_cast<TextureHandle*>(opaque);
+    if (Renderer::findById(handle->rendererId) != nullptr) SDL_DestroyTexture(handle->texture);
+    delete handle;
+}
+
+SDL_BlendMode toSdlBlend(BlendMode mode) {
+    return mode == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) {
+        log("Renderer: offscreen target %d x %d is empty", widthPx, heightPx);
+        return nullptr;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        log("Renderer: cannot create a %d x %d surface: %s", widthPx, heightPx, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        log("Renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, nullptr));
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+    if (window == nullptr) {
+        log("Renderer: no window");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) {
+        log("Renderer: no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, window));
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
+    : m_renderer(renderer), m_surface(surface), m_window(window), m_id(g_nextRendererId++) {
+    SDL_GetRendererOutputSize(m_renderer, &m_outputWidthPx, &m_outputHeightPx);
+    m_targetHeightPx = m_outputHeightPx;
+    g_liveRenderers.push_back(this);
+}
+
+Renderer::~Renderer() {
+    g_liveRenderers.erase(std::remove(g_liveRenderers.begin(), g_liveRenderers.end(), this),
+                          g_liveRenderers.end());
+    SDL_DestroyRenderer(m_renderer);
+    if (m_surface != nullptr) SDL_FreeSurface(m_surface);
+}
+
+Renderer* Renderer::getShared() {
+    if (!g_liveRenderers.empty()) return g_liveRenderers.back();
+    g_sharedRenderer = createOffscreen(16, 16);
+    return g_sharedRenderer.get();
+}
+
+void Renderer::destroySharedRenderer() {
+    g_sharedRenderer.reset();
+}
+
+Renderer* Renderer::findById(uint64_t id) {
+    for (Renderer* r : g_liveRenderers) {
+        if (r->getId() == id) return r;
+    }
+    return nullptr;
+}
+
+AffineTransform Renderer::designToPixel() const {
+    // The Director maps design units into its frame; the target may be a different size
+    // (a high-density window), so the frame is stretched onto it.
+    AffineTransform t;
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    const Size design = director->getWinSize();
+    const Rect viewport = director->getViewportRect();
+    const float kx = frame.width > 0 ? m_outputWidthPx / frame.width : 1.0f;
+    const float ky = frame.height > 0 ? m_outputHeightPx / frame.height : 1.0f;
+    t.a = director->getScaleX() * kx;
+    t.d = -director->getScaleY() * ky;
+    t.tx = viewport.origin.x * kx;
+    t.ty = (viewport.origin.y + design.height * director->getScaleY()) * ky;
+    return t;
+}
+
+void Renderer::drawScene(Scene* scene) {
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_targetHeightPx = m_outputHeightPx;
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    if (scene != nullptr) {
+        beginFrame(designToPixel());
+        visit(scene, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+        flush();
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+    if (m_window != nullptr) SDL_RenderPresent(m_renderer);
+}
+
+bool Renderer::renderToImage(Scene* scene, Image& out) {
+    SDL_Window* window = std::exchange(m_window, nullptr);
+    drawScene(scene);
+    const bool ok = readPixels(out);
+    m_window = window;
+    return ok;
+}
+
+bool Renderer::readPixels(Image& out) {
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    std::vector<uint8_t> rgba(static_cast<size_t>(m_outputWidthPx) * m_outputHeightPx * 4);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                             m_outputWidthPx * 4) != 0) {
+        log("Renderer: cannot read the picture back: %s", SDL_GetError());
+        return false;
+    }
+    return out.initWithRawData(m_outputWidthPx, m_outputHeightPx, std::move(rgba));
+}
+
+SDL_Texture* Renderer::createTargetTexture(int widthPx, int heightPx) {
+    SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_TARGET, widthPx, heightPx);
+    if (target == nullptr) {
+        log("Renderer: cannot create a %d x %d target: %s", widthPx, heightPx, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    clearTarget(target, Color4B{0, 0, 0, 0});
+    return target;
+}
+
+void Renderer::destroyTargetTexture(SDL_Texture* target) {
+    if (target != nullptr) SDL_DestroyTexture(target);
+}
+
+void Renderer::clearTarget(SDL_Texture* target, const Color4B& clearColor) {
+    SDL_SetRenderTarget(m_renderer, target);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(m_renderer);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+}
+
+void Renderer::drawNodeToTarget(SDL_Texture* target, Node* node, bool clear,
+                                const Color4B& clearColor) {
+    if (target == nullptr || node == nullptr) return;
+    if (clear) clearTarget(target, clearColor);
+    int heightPx = 0;
+    SDL_QueryTexture(target, nullptr, nullptr, nullptr, &heightPx);
+    SDL_SetRenderTarget(m_renderer, target);
+    m_targetHeightPx = heightPx;
+    AffineTransform rootToPixel;
+    rootToPixel.d = -1.0f;
+    rootToPixel.ty = static_cast<float>(heightPx);
+    beginFrame(rootToPixel);
+    visit(node, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+    flush();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_targetHeightPx = m_outputHeightPx;
+}
+
+bool Renderer::readTargetPixels(SDL_Texture* target, Image& out) {
+    int widthPx = 0, heightPx = 0;
+    if (target == nullptr || SDL_QueryTexture(target, nullptr, nullptr, &widthPx, &heightPx) != 0) {
+        return false;
+    }
+    SDL_SetRenderTarget(m_renderer, target);
+    std::vector<uint8_t> rgba(static_cast<size_t>(widthPx) * heightPx * 4);
+    const int rc =
+        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), widthPx * 4);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    if (rc != 0) {
+        log("Renderer: cannot read the target back: %s", SDL_GetError());
+        return false;
+    }
+    return out.initWithRawData(widthPx, heightPx, std::move(rgba));
+}
+
+SDL_Texture* Renderer::textureFor(Texture2D* texture) {
+    auto* handle = static_cast<TextureHandle*>(texture->getRendererHandle());
+    if (handle != nullptr && handle->rendererId == m_id) return handle->texture;
+    SDL_Texture* sdlTexture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                          texture->getPixelsWide(), texture->getPixelsHigh());
+    if (sdlTexture == nullptr) {
+        log("Renderer: cannot upload '%s': %s", texture->getPath().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(sdlTexture, nullptr, texture->getPixels().data(),
+                      texture->getPixelsWide() * 4);
+    texture->setRendererHandle(new TextureHandle{m_id, sdlTexture}, freeTextureHandle);
+    return sdlTexture;
+}
+
+void Renderer::beginFrame(const AffineTransform& rootToPixel) {
+    m_rootToPixel = rootToPixel;
+    m_nodeToPixel = rootToPixel;
+    m_clipStack.clear();
+    m_batchTexture = nullptr;
+    m_positions.clear();
+    m_colors.clear();
+    m_uvs.clear();
+    m_indices.clear();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+void Renderer::startBatch(SDL_Texture* texture, int blend) {
+    if (!m_indices.empty() && (texture != m_batchTexture || blend != m_batchBlend)) flush();
+    m_batchTexture = texture;
+    m_batchBlend = blend;
+}
+
+void Renderer::queueQuad(SDL_Texture* texture, int blend, const Vec2 corners[4], const float uv[8],
+                         const Color4B& color) {
+    startBatch(texture, blend);
+    const int base = static_cast<int>(m_positions.size() / 2);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m_nodeToPixel.apply(corners[i]);
+        m_positions.push_back(p.x);
+        m_positions.push_back(p.y);
+        m_colors.insert(m_colors.end(), {color.r, color.g, color.b, color.a});
+        if (uv != nullptr) {
+            m_uvs.push_back(uv[2 * i]);
+            m_uvs.push_back(uv[2 * i + 1]);
+        }
+    }
+    // A quad whose picture is turned a quarter on the target (an atlas frame stored rotated,
+    // a node turned 90 degrees) is drawn as four triangles around the centre: SDL's software
+    // renderer makes two triangles forming an upright rectangle into a plain copy, which
+    // cannot turn the picture.
+    const float* p = &m_positions[static_cast<size_t>(base) * 2];
+    const bool edgeUpright = std::fabs(p[2] - p[0]) < std::fabs(p[3] - p[1]);
+    const bool turned = uv != nullptr && (uv[0] == uv[2]) != edgeUpright;
+    if (!turned) {
+        // Bottom left, bottom right, top left, top right: two triangles sharing the diagonal.
+        m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        return;
+    }
+    const Vec2 centre = m_nodeToPixel.apply((corners[0] + corners[3]) * 0.5f);
+    m_positions.push_back(centre.x);
+    m_positions.push_back(centre.y);
+    m_colors.insert(m_colors.end(), {color.r, color.g, color.b, color.a});
+    m_uvs.push_back((uv[0] + uv[6]) * 0.5f);
+    m_uvs.push_back((uv[1] + uv[7]) * 0.5f);
+    const int mid = base + 4;
+    m_indices.insert(m_indices.end(), {base, base + 1, mid, base + 1, base + 3, mid, base + 3,
+                                       base + 2, mid, base + 2, base, mid});
+}
+
+void Renderer::flush() {
+    if (m_indices.empty()) return;
+    if (m_batchTexture != nullptr) {
+        SDL_SetTextureBlendMode(m_batchTexture, static_cast<SDL_BlendMode>(m_batchBlend));
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, static_cast<SDL_BlendMode>(m_batchBlend));
+    }
+    const int vertexCount = static_cast<int>(m_positions.size() / 2);
+    SDL_RenderGeometryRaw(m_renderer, m_batchTexture, m_positions.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(m_colors.data()), 4,
+                          m_batchTexture != nullptr ? m_uvs.data() : nullptr, 2 * sizeof(float),
+                          vertexCount, m_indices.data(), static_cast<int>(m_indices.size()),
+                          sizeof(int));
+    m_positions.clear();
+    m_colors.clear();
+    m_uvs.clear();
+    m_indices.clear();
+}
+
+void Renderer::drawTexturedQuad(Texture2D* texture, const Vec2 corners[4], const Vec2 texPx[4],
+                                const Color4B& color, BlendMode mode) {
+    if (texture == nullptr || color.a == 0) return;
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (sdlTexture == nullptr) return;
+    const float w = static_cast<float>(texture->getPixelsWide());
+    const float h = static_cast<float>(texture->getPixelsHigh());
+    float uv[8];
+    for (int i = 0; i < 4; ++i) {
+        uv[2 * i] = texPx[i].x / w;
+        uv[2 * i + 1] = texPx[i].y / h;
+    }
+    queueQuad(sdlTexture, toSdlBlend(mode), corners, uv, color);
+}
+
+void Renderer::drawTargetQuad(SDL_Texture* target, const Vec2 corners[4], const Color4B& color) {
+    if (target == nullptr || color.a == 0) return;
+    static const float kUv[8] = {0, 1, 1, 1, 0, 0, 1, 0};
+    queueQuad(target, SDL_BLENDMODE_BLEND, corners, kUv, color);
+}
+
+void Renderer::drawTriangles(const Vec2* points, size_t count, const Color4B& color,
+                             BlendMode mode) {
+    if (color.a == 0 || count < 3) return;
+    startBatch(nullptr, toSdlBlend(mode));
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        const int base = static_cast<int>(m_positions.size() / 2);
+        for (size_t k = 0; k < 3; ++k) {
+            const Vec2 p = m_nodeToPixel.apply(points[i + k]);
+            m_positions.push_back(p.x);
+            m_positions.push_back(p.y);
+            m_colors.insert(m_colors.end(), {color.r, color.g, color.b, color.a});
+        }
+        m_indices.insert(m_indices.end(), {base, base + 1, base + 2});
+    }
+}
+
+void Renderer::drawPlaceholder(const Rect& rect, const std::string& key) {
+    ++m_placeholderCount;
+    if (m_reportedPlaceholders.insert(key).second) {
+        log("Renderer: '%s' has no picture; drawing the placeholder", key.c_str());
+    }
+    constexpr int kCells = 4;
+    const Color4B magenta{255, 0, 255, 255};
+    const Color4B black{0, 0, 0, 255};
+    const float cw = rect.size.width / kCells, ch = rect.size.height / kCells;
+    for (int row = 0; row < kCells; ++row) {
+        for (int col = 0; col < kCells; ++col) {
+            const float x = rect.origin.x + col * cw, y = rect.origin.y + row * ch;
+            const Vec2 cell[6] = {{x, y},      {x + cw, y}, {x, y + ch},
+                                  {x, y + ch}, {x + cw, y}, {x + cw, y + ch}};
+            drawTriangles(cell, 6, (row + col) % 2 == 0 ? magenta : black, BlendMode::NORMAL);
+        }
+    }
+    const float t = std::max(1.0f, std::min(rect.size.width, rect.size.height) / 16.0f);
+    const float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
+    const Rect edges[4] = {{x0, y0, x1 - x0, t},
+                           {x0, y1 - t, x1 - x0, t},
+                           {x0, y0, t, y1 - y0},
+                           {x1 - t, y0, t, y1 - y0}};
+    for (const Rect& e : edges) {
+        const Vec2 q[6] = {{e.getMinX(), e.getMinY()}, {e.getMaxX(), e.getMinY()},
+                           {e.getMinX(), e.getMaxY()}, {e.getMinX(), e.getMaxY()},
+                           {e.getMaxX(), e.getMinY()}, {e.getMaxX(), e.getMaxY()}};
+        drawTriangles(q, 6, magenta, BlendMode::NORMAL);
+    }
+}
+
+void Renderer::pushClipRect(const Rect& rect) {
+    flush();
+    Rect px = m_nodeToPixel.apply(rect);
+    if (!m_clipStack.empty()) {
+        const Rect& outer = m_clipStack.back();
+        const float x0 = std::max(px.getMinX(), outer.getMinX());
+        const float y0 = std::max(px.getMinY(), outer.getMinY());
+        const float x1 = std::min(px.getMaxX(), outer.getMaxX());
+        const float y1 = std::min(px.getMaxY(), outer.getMaxY());
+        px = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    m_clipStack.push_back(px);
+    applyClip();
+}
+
+void Renderer::popClipRect() {
+    flush();
+    if (!m_clipStack.empty()) m_clipStack.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (m_clipStack.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    // Pixel centres inside the rectangle are kept: round both edges to the nearest pixel line.
+    const Rect& r = m_clipStack.back();
+    const int x0 = static_cast<int>(std::lround(r.getMinX()));
+    const int y0 = static_cast<int>(std::lround(r.getMinY()));
+    const int x1 = static_cast<int>(std::lround(r.getMaxX()));
+    const int y1 = static_cast<int>(std::lround(r.getMaxY()));
+    if (x1 <= x0 || y1 <= y0) {
+        // SDL takes an empty rectangle as "no clipping"; a one-pixel clip off the target
+        // clips everything instead.
+        const SDL_Rect nothing{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(m_renderer, &nothing);
+        return;
+    }
+    const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+}  // namespace eng

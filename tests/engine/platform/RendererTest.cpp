@@ -1,0 +1,250 @@
+#include "tests/engine/platform/RenderTestSupport.h"
+
+#include "engine/assets/SpriteFrame.h"
+#include "engine/core/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+namespace {
+
+struct AnchorCase {
+    const char* name;
+    Vec2 anchor;
+    int left, bottom;  // where a 20 x 10 sprite at (100, 50) must start
+};
+
+class SpriteAnchor : public RenderTest, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(SpriteAnchor, RedSpriteLandsAtItsPositionByItsAnchor) {
+    const AnchorCase& c = GetParam();
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(20, 10, kRed));
+    sprite->setAnchorPoint(c.anchor);
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, c.left, c.bottom), kRed) << c.name;
+    EXPECT_EQ(pixelAt(image, c.left + 19, c.bottom + 9), kRed) << c.name;
+    EXPECT_EQ(pixelAt(image, c.left - 1, c.bottom), kBlack) << c.name;
+    EXPECT_EQ(pixelAt(image, c.left + 20, c.bottom + 9), kBlack) << c.name;
+    EXPECT_EQ(pixelAt(image, c.left, c.bottom - 1), kBlack) << c.name;
+    EXPECT_EQ(pixelAt(image, c.left, c.bottom + 10), kBlack) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, SpriteAnchor,
+                         ::testing::Values(AnchorCase{"middle", {0.5f, 0.5f}, 90, 45},
+                                           AnchorCase{"bottom left", {0, 0}, 100, 50},
+                                           AnchorCase{"top right", {1, 1}, 80, 40}));
+
+// Left half red, right half green: shows which way a picture was turned or mirrored.
+Texture2D* leftRedRightGreen(int w, int h) {
+    return makeTexture(w, h, [w](int x, int) { return x < w / 2 ? kRed : kGreen; });
+}
+
+// Top half blue, bottom half white.
+Texture2D* topBlueBottomWhite(int w, int h) {
+    return makeTexture(w, h, [h](int, int row) { return row < h / 2 ? kBlue : kWhite; });
+}
+
+TEST_F(RenderTest, RotationTurnsTheSpriteClockwise) {
+    struct Turn {
+        float degrees;
+        Vec2 redAt, greenAt, emptyAt;  // the left end, the right end, beyond the short side
+    };
+    const Turn turns[] = {{90, {100, 65}, {100, 35}, {110, 50}},
+                          {180, {115, 50}, {85, 50}, {100, 60}},
+                          {270, {100, 35}, {100, 65}, {110, 50}},
+                          {-90, {100, 35}, {100, 65}, {90, 50}}};
+    Sprite* sprite = Sprite::createWithTexture(leftRedRightGreen(40, 10));
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+    for (const Turn& t : turns) {
+        sprite->setRotation(t.degrees);
+        const Image image = frame();
+        EXPECT_EQ(pixelAt(image, t.redAt.x, t.redAt.y), kRed) << t.degrees;
+        EXPECT_EQ(pixelAt(image, t.greenAt.x, t.greenAt.y), kGreen) << t.degrees;
+        EXPECT_EQ(pixelAt(image, t.emptyAt.x, t.emptyAt.y), kBlack) << t.degrees;
+    }
+}
+
+TEST_F(RenderTest, FlipsMirrorTheSprite) {
+    Sprite* flippedX = Sprite::createWithTexture(leftRedRightGreen(40, 10));
+    flippedX->setPosition(50, 50);
+    flippedX->setFlippedX(true);
+    Sprite* flippedY = Sprite::createWithTexture(topBlueBottomWhite(10, 40));
+    flippedY->setPosition(150, 50);
+    flippedY->setFlippedY(true);
+    scene->addChild(flippedX);
+    scene->addChild(flippedY);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 35, 50), kGreen);
+    EXPECT_EQ(pixelAt(image, 65, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 150, 65), kWhite);
+    EXPECT_EQ(pixelAt(image, 150, 35), kBlue);
+}
+
+TEST_F(RenderTest, OpacityAndColourCascadeFromParents) {
+    Node* parent = Node::create();
+    parent->setOpacity(128);
+    scene->addChild(parent);
+    Sprite* half = Sprite::createWithTexture(solidTexture(10, 10, kWhite));
+    half->setPosition(20, 50);
+    parent->addChild(half);
+    Sprite* own = Sprite::createWithTexture(solidTexture(10, 10, kWhite));
+    own->setPosition(60, 50);
+    own->setOpacity(128);
+    scene->addChild(own);
+    Sprite* tinted = Sprite::createWithTexture(solidTexture(10, 10, kWhite));
+    tinted->setPosition(100, 50);
+    tinted->setColor(Color3B{255, 0, 0});
+    scene->addChild(tinted);
+    Node* solo = Node::create();
+    solo->setOpacity(128);
+    solo->setCascadeOpacityEnabled(false);
+    scene->addChild(solo);
+    Sprite* uncascaded = Sprite::createWithTexture(solidTexture(10, 10, kWhite));
+    uncascaded->setPosition(140, 50);
+    solo->addChild(uncascaded);
+    const Image image = frame();
+    EXPECT_TRUE(near(pixelAt(image, 20, 50), Color4B{128, 128, 128, 255}))
+        << pixelAt(image, 20, 50);
+    EXPECT_TRUE(near(pixelAt(image, 60, 50), Color4B{128, 128, 128, 255}))
+        << pixelAt(image, 60, 50);
+    EXPECT_EQ(pixelAt(image, 100, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 140, 50), kWhite);
+}
+
+TEST_F(RenderTest, AdditiveBlendingAddsLight) {
+    scene->addChild(LayerColor::create(Color4B{0, 255, 0, 255}));
+    Sprite* normal = Sprite::createWithTexture(solidTexture(10, 10, kRed));
+    normal->setPosition(50, 50);
+    Sprite* additive = Sprite::createWithTexture(solidTexture(10, 10, kRed));
+    additive->setPosition(150, 50);
+    additive->setBlendMode(BlendMode::ADDITIVE);
+    Sprite* dimAdditive = Sprite::createWithTexture(solidTexture(10, 10, kRed));
+    dimAdditive->setPosition(100, 50);
+    dimAdditive->setBlendMode(BlendMode::ADDITIVE);
+    dimAdditive->setOpacity(128);
+    scene->addChild(normal);
+    scene->addChild(additive);
+    scene->addChild(dimAdditive);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 50, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 150, 50), (Color4B{255, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(image, 100, 50), Color4B{128, 255, 0, 255}))
+        << pixelAt(image, 100, 50);
+}
+
+TEST_F(RenderTest, RotatedAtlasFrameDrawsUpright) {
+    // The 20 x 10 picture (left red, right green) is stored turned 90 degrees clockwise in a
+    // 10 x 20 atlas region: its left end at the top of the region.
+    Texture2D* atlas = makeTexture(16, 24, [](int x, int row) {
+        if (x >= 10 || row >= 20) return Color4B{0, 0, 255, 255};
+        return row < 10 ? kRed : kGreen;
+    });
+    SpriteFrame* frame20x10 =
+        SpriteFrame::create(atlas, Rect(0, 0, 10, 20), true, Vec2::ZERO, Size(20, 10));
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame20x10);
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+    const Image image = frame();
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    EXPECT_EQ(pixelAt(image, 91, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 108, 50), kGreen);
+    EXPECT_EQ(pixelAt(image, 100, 56), kBlack);  // 10 high, not 20
+    EXPECT_EQ(pixelAt(image, 89, 50), kBlack);
+}
+
+TEST_F(RenderTest, TrimmedFrameKeepsItsOffset) {
+    // A 10 x 10 stored part of a 30 x 10 frame, 10 units right of the frame's centre.
+    SpriteFrame* trimmed = SpriteFrame::create(solidTexture(10, 10, kRed), Rect(0, 0, 10, 10),
+                                               false, Vec2(10, 0), Size(30, 10));
+    Sprite* sprite = Sprite::createWithSpriteFrame(trimmed);
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+    Image image = frame();
+    EXPECT_EQ(pixelAt(image, 110, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 100, 50), kBlack);
+    sprite->setFlippedX(true);  // the offset is mirrored with the picture
+    image = frame();
+    EXPECT_EQ(pixelAt(image, 90, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 110, 50), kBlack);
+}
+
+TEST_F(RenderTest, MissingPictureDrawsAPlaceholderLoggedOnce) {
+    Sprite* missing = Sprite::create("no_such_picture.png");
+    ASSERT_NE(missing, nullptr);
+    missing->setName("hero");
+    missing->setPosition(100, 50);
+    scene->addChild(missing);
+    Image image = frame();
+    image = frame();
+    int magenta = 0;
+    for (int y = 30; y < 70; ++y) {
+        for (int x = 80; x < 120; ++x) magenta += pixelAt(image, x, y) == Color4B{255, 0, 255, 255};
+    }
+    EXPECT_GT(magenta, 200);
+    EXPECT_EQ(renderer->getPlaceholderCount(), 2u);
+    int lines = 0;
+    for (const std::string& line : harness.logLines()) lines += line.find("'hero'") != line.npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(RenderTest, SpriteThatOnlyGroupsChildrenDrawsNothingItself) {
+    Sprite* group = Sprite::create();
+    group->setPosition(100, 50);
+    Sprite* child = Sprite::createWithTexture(solidTexture(4, 4, kRed));
+    group->addChild(child);
+    scene->addChild(group);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 100, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 110, 50), kBlack);
+    EXPECT_EQ(renderer->getPlaceholderCount(), 0u);
+}
+
+TEST_F(RenderTest, ChildrenWithNegativeZDrawBehindTheirParent) {
+    Sprite* parent = Sprite::createWithTexture(solidTexture(20, 20, kRed));
+    parent->setPosition(100, 50);
+    Sprite* behind = Sprite::createWithTexture(solidTexture(20, 20, kGreen));
+    behind->setPosition(10, 10);
+    parent->addChild(behind, -1);
+    Sprite* front = Sprite::createWithTexture(solidTexture(4, 4, kBlue));
+    front->setPosition(10, 10);
+    parent->addChild(front, 1);
+    scene->addChild(parent);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 95, 45), kRed);
+    EXPECT_EQ(pixelAt(image, 100, 50), kBlue);
+}
+
+TEST_F(RenderTest, StretchPolicyMapsTheDesignAreaExactly) {
+    // A 100 x 50 design stretched onto the 200 x 100 target: every unit is 2 x 2 pixels.
+    Director::getInstance()->setDesignResolutionSize(100, 50, ResolutionPolicy::EXACT_FIT);
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(10, 5, kRed));
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(20, 10);
+    scene->addChild(sprite);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 40, 20), kRed);
+    EXPECT_EQ(pixelAt(image, 59, 29), kRed);
+    EXPECT_EQ(pixelAt(image, 60, 20), kBlack);
+    EXPECT_EQ(pixelAt(image, 40, 30), kBlack);
+    EXPECT_EQ(pixelAt(image, 39, 20), kBlack);
+    // A touch at a window pixel maps back onto the same design point.
+    const Vec2 design = Director::getInstance()->convertFrameToDesign(Vec2(40, 100 - 20));
+    EXPECT_EQ(design, Vec2(20, 10));
+}
+
+TEST_F(RenderTest, HiddenNodesAndTheirChildrenAreNotDrawn) {
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(10, 10, kRed));
+    sprite->setPosition(100, 50);
+    sprite->addChild(Sprite::createWithTexture(solidTexture(40, 40, kGreen)));
+    sprite->setVisible(false);
+    scene->addChild(sprite);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 100, 50), kBlack);
+    EXPECT_EQ(pixelAt(image, 90, 40), kBlack);
+}
+
+}  // namespace
+}  // namespace eng
