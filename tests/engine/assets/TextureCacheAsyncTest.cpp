@@ -1,0 +1,196 @@
+#include "engine/assets/TextureCache.h"
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "tests/engine/assets/AssetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace eng {
+namespace {
+
+using testing_assets::solidPng;
+using testing_assets::TempDir;
+using testing_assets::writeFile;
+
+constexpr float kDtSec = 1.0f / 60.0f;
+
+// Holds the loader thread that restores a picture whose path contains "slow" until opened.
+class GateResolver : public FileResolver {
+public:
+    void restorePictureBytes(const std::string& fullPath, std::vector<uint8_t>&) override {
+        if (fullPath.find("slow") == std::string::npos) return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_open; });
+    }
+    void open() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+struct Delivery {
+    std::string name;
+    Texture2D* texture;
+    bool inCacheDuringCallback;
+    bool onMainThread;
+};
+
+class TextureCacheAsyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setResourceRoot(root.path());
+        auto gate = std::make_unique<GateResolver>();
+        m_gate = gate.get();
+        FileUtils::getInstance()->setResolver(std::move(gate));
+        writeFile(root / "slow.png", solidPng(2, 2, 10, 0, 0));
+        writeFile(root / "quick.png", solidPng(3, 1, 20, 0, 0));
+        writeFile(root / "cached.png", solidPng(1, 1, 30, 0, 0));
+        cache = TextureCache::getInstance();
+    }
+    void TearDown() override {
+        m_gate->open();
+        TextureCache::destroyInstance();
+        Director::destroyInstance();
+        AutoreleasePool::getInstance()->clear();
+        FileUtils::destroyInstance();
+    }
+
+    void load(const std::string& name) {
+        cache->addImageAsync(name, [this, name](Texture2D* texture) {
+            TextureCache* current = TextureCache::getInstance();
+            deliveries.push_back({name, texture,
+                                  texture != nullptr && current->getTextureForKey(name) == texture,
+                                  std::this_thread::get_id() == m_mainThread});
+        });
+    }
+    // Runs frames until count deliveries arrived, at most maxFrames frames.
+    void stepUntilDelivered(size_t count, int maxFrames = 5) {
+        for (int frame = 0; frame < maxFrames && deliveries.size() < count; ++frame) {
+            Director::getInstance()->mainLoop(kDtSec);
+        }
+    }
+
+    TempDir root;
+    TextureCache* cache = nullptr;
+    GateResolver* m_gate = nullptr;
+    std::vector<Delivery> deliveries;
+    std::thread::id m_mainThread = std::this_thread::get_id();
+};
+
+TEST_F(TextureCacheAsyncTest, DeliversOnTheMainThreadInRequestOrder) {
+    ASSERT_NE(cache->addImage("cached.png"), nullptr);
+    load("slow.png");
+    load("quick.png");
+    load("absent.png");
+    load("cached.png");
+    EXPECT_TRUE(deliveries.empty());
+
+    // quick.png is decoded while slow.png is held, yet waits for it.
+    cache->waitForAsyncDecodes(1);
+    Director::getInstance()->mainLoop(kDtSec);
+    Director::getInstance()->mainLoop(kDtSec);
+    EXPECT_TRUE(deliveries.empty());
+    EXPECT_EQ(cache->getPendingAsyncCount(), 4u);
+
+    m_gate->open();
+    cache->waitForAsyncDecodes(2);
+    stepUntilDelivered(4);
+    ASSERT_EQ(deliveries.size(), 4u);
+    const char* order[] = {"slow.png", "quick.png", "absent.png", "cached.png"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(deliveries[i].name, order[i]);
+        EXPECT_TRUE(deliveries[i].onMainThread) << order[i];
+        EXPECT_EQ(deliveries[i].texture == nullptr, i == 2) << order[i];
+        if (i != 2) {
+            EXPECT_TRUE(deliveries[i].inCacheDuringCallback) << order[i];
+        }
+    }
+    EXPECT_EQ(deliveries[0].texture->getPixelsWide(), 2);
+    EXPECT_EQ(deliveries[1].texture->getPixels()[0], 20);
+    EXPECT_EQ(cache->getPendingAsyncCount(), 0u);
+}
+
+TEST_F(TextureCacheAsyncTest, SamePictureTwiceIsDecodedOnceAndSharesTheTexture) {
+    m_gate->open();
+    load("quick.png");
+    load("quick.png");
+    cache->waitForAsyncDecodes(1);
+    stepUntilDelivered(2);
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_NE(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[0].texture, deliveries[1].texture);
+    EXPECT_EQ(cache->getAsyncDecodeCount(), 1u);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheAsyncTest, SynchronousLoadMeanwhileIsTheTextureDelivered) {
+    load("slow.png");
+    Texture2D* sync = cache->addImage("quick.png");
+    load("quick.png");
+    m_gate->open();
+    Texture2D* slowNow = cache->addImage("slow.png");
+    cache->waitForAsyncDecodes(1);
+    stepUntilDelivered(2);
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[0].texture, slowNow);
+    EXPECT_EQ(deliveries[1].texture, sync);
+}
+
+TEST_F(TextureCacheAsyncTest, BadPictureDeliversNull) {
+    m_gate->open();
+    writeFile(root / "broken.png", std::string("garbage"));
+    load("broken.png");
+    cache->waitForAsyncDecodes(1);
+    stepUntilDelivered(1);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheAsyncTest, DestroyWithLoadsInFlightDropsTheirCallbacks) {
+    m_gate->open();
+    load("slow.png");
+    load("quick.png");
+    TextureCache::destroyInstance();
+    for (int frame = 0; frame < 3; ++frame) Director::getInstance()->mainLoop(kDtSec);
+    EXPECT_TRUE(deliveries.empty());
+
+    // A fresh cache loads normally.
+    cache = TextureCache::getInstance();
+    load("quick.png");
+    cache->waitForAsyncDecodes(1);
+    stepUntilDelivered(1);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_NE(deliveries[0].texture, nullptr);
+}
+
+TEST_F(TextureCacheAsyncTest, CallbackMayDestroyTheCache) {
+    m_gate->open();
+    int calls = 0;
+    cache->addImageAsync("quick.png", [&](Texture2D*) {
+        ++calls;
+        TextureCache::destroyInstance();
+    });
+    cache->addImageAsync("cached.png", [&](Texture2D*) { ++calls; });
+    cache->waitForAsyncDecodes(2);
+    for (int frame = 0; frame < 3; ++frame) Director::getInstance()->mainLoop(kDtSec);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace eng
