@@ -22,8 +22,10 @@ float ActionInterval::step(float dtSec) {
     if (m_elapsedSec + kTimeEpsilonSec >= duration) {
         m_done = true;
         update(1.0f);
+        // A surplus within the tolerance is rounding of the frame times, not time to hand on:
+        // the next action would otherwise move a hair off this one's end values.
         double leftover = m_elapsedSec - duration;
-        return leftover > 0.0 ? static_cast<float>(leftover) : 0.0f;
+        return leftover > kTimeEpsilonSec ? static_cast<float>(leftover) : 0.0f;
     }
     update(static_cast<float>(m_elapsedSec / duration));
     return 0.0f;

@@ -36,6 +36,8 @@ void Animate::startWithTarget(Node* target) {
         return;
     }
     m_originalFrame = sprite->getSpriteFrame();
+    // The first frame shows from the moment the animation starts.
+    update(0.0f);
 }
 
 void Animate::stop() {

@@ -1,0 +1,222 @@
+#include "engine/core/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+namespace {
+
+int g_targetA = 0;
+int g_targetB = 0;
+void* const kA = &g_targetA;
+void* const kB = &g_targetB;
+
+// Steps a scheduler frame by frame and records on which frame (1-based) a call-back ran.
+struct Recorder {
+    std::vector<int> frames;
+    std::vector<float> args;
+    int frame = 0;
+    std::function<void(float)> callback() {
+        return [this](float dt) {
+            frames.push_back(frame);
+            args.push_back(dt);
+        };
+    }
+    void run(Scheduler& scheduler, int count, float dtSec) {
+        for (int i = 0; i < count; ++i) {
+            ++frame;
+            scheduler.update(dtSec);
+        }
+    }
+};
+
+struct TimerCase {
+    const char* name;
+    float intervalSec;
+    unsigned repeat;
+    float delaySec;
+    float dtSec;
+    int frames;
+    std::vector<int> expectedFrames;
+};
+
+class SchedulerTiming : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(SchedulerTiming, FiresOnTheExactFrames) {
+    const TimerCase& c = GetParam();
+    Scheduler scheduler;
+    Recorder recorder;
+    scheduler.schedule(recorder.callback(), kA, c.intervalSec, c.repeat, c.delaySec, false, "t");
+    recorder.run(scheduler, c.frames, c.dtSec);
+    EXPECT_EQ(recorder.frames, c.expectedFrames) << c.name;
+}
+
+constexpr float k60 = 1.0f / 60.0f;
+constexpr unsigned kForever = Scheduler::kRepeatForever;
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, SchedulerTiming,
+    ::testing::Values(
+        TimerCase{"HalfSecondForever", 0.5f, kForever, 0.0f, k60, 121, {30, 60, 90, 120}},
+        TimerCase{"RepeatTwiceAfterDelay", 0.1f, 2, 0.5f, k60, 100, {30, 36, 42}},
+        TimerCase{"EveryFrame", 0.0f, kForever, 0.0f, k60, 4, {1, 2, 3, 4}},
+        TimerCase{"OnceAfterDelay", 0.0f, 0, 0.25f, 0.05f, 20, {5}},
+        TimerCase{"OnceNextFrame", 0.0f, 0, 0.0f, k60, 3, {1}},
+        TimerCase{"LongFramesSkipMissedBeats", 0.1f, kForever, 0.0f, 0.25f, 4, {1, 2, 3, 4}},
+        TimerCase{"SecondAtQuarterFrames", 1.0f, kForever, 0.0f, 0.25f, 9, {4, 8}},
+        TimerCase{"SevenTenthsAtTenths", 0.7f, 1, 0.0f, 0.1f, 20, {7, 14}}),
+    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+
+TEST(Scheduler, OneSecondAtSixtiethsFiresSixHundredTimesInSixHundredSeconds) {
+    Scheduler scheduler;
+    int calls = 0;
+    scheduler.schedule([&calls](float) { ++calls; }, kA, 1.0f, false, "clock");
+    for (int frame = 0; frame < 600 * 60; ++frame) scheduler.update(k60);
+    EXPECT_EQ(calls, 600);
+}
+
+TEST(Scheduler, CallBackGetsTheTimeSinceItsPreviousCall) {
+    Scheduler scheduler;
+    Recorder recorder;
+    scheduler.schedule(recorder.callback(), kA, 0.5f, false, "t");
+    recorder.run(scheduler, 8, 0.2f);
+    // Due at 0.5, 1.0, 1.5: reached at 0.6, 1.0, 1.6.
+    ASSERT_EQ(recorder.frames, (std::vector<int>{3, 5, 8}));
+    EXPECT_NEAR(recorder.args[0], 0.6f, 1e-5f);
+    EXPECT_NEAR(recorder.args[1], 0.4f, 1e-5f);
+    EXPECT_NEAR(recorder.args[2], 0.6f, 1e-5f);
+}
+
+TEST(Scheduler, SchedulingAKeyAgainReplacesIt) {
+    Scheduler scheduler;
+    int first = 0;
+    int second = 0;
+    scheduler.schedule([&first](float) { ++first; }, kA, 0.0f, false, "k");
+    scheduler.schedule([&second](float) { ++second; }, kA, 0.0f, false, "k");
+    scheduler.schedule([](float) {}, kB, 0.0f, false, "k");  // another target's key
+    scheduler.update(k60);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(scheduler.getTimerCount(), 2u);
+}
+
+TEST(Scheduler, UnschedulingInsideACallBackIsSafe) {
+    Scheduler scheduler;
+    auto state = std::make_shared<int>(0);
+    int other = 0;
+    // The call-back drops its own timer and then still reads its captures.
+    scheduler.schedule(
+        [&scheduler, state](float) {
+            ++*state;
+            if (*state == 3) scheduler.unschedule("self", kA);
+            *state += 0;
+        },
+        kA, 0.0f, false, "self");
+    scheduler.schedule([&scheduler](float) { scheduler.unschedule("victim", kB); }, kA, 0.0f, false,
+                       "killer");
+    scheduler.schedule([&other](float) { ++other; }, kB, 0.0f, false, "victim");
+    for (int i = 0; i < 6; ++i) scheduler.update(k60);
+    EXPECT_EQ(*state, 3);
+    EXPECT_EQ(other, 0);  // removed before its turn in the very first frame
+    EXPECT_FALSE(scheduler.isScheduled("self", kA));
+    EXPECT_FALSE(scheduler.isScheduled("victim", kB));
+}
+
+TEST(Scheduler, AOneShotMayScheduleItsOwnKeyAgain) {
+    Scheduler scheduler;
+    int calls = 0;
+    std::function<void(float)> again = [&](float) {
+        ++calls;
+        if (calls < 3) scheduler.schedule(again, kA, 0.0f, 0, 0.1f, false, "again");
+    };
+    scheduler.schedule(again, kA, 0.0f, 0, 0.1f, false, "again");
+    for (int i = 0; i < 10; ++i) scheduler.update(0.05f);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(Scheduler, TimersAddedDuringUpdateWaitForTheNextUpdate) {
+    Scheduler scheduler;
+    int inner = 0;
+    scheduler.schedule(
+        [&](float) { scheduler.schedule([&inner](float) { ++inner; }, kB, 0.0f, false, "in"); }, kA,
+        0.0f, 0, 0.0f, false, "out");
+    scheduler.update(k60);
+    EXPECT_EQ(inner, 0);
+    EXPECT_TRUE(scheduler.isScheduled("in", kB));
+    scheduler.update(k60);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST(Scheduler, PausingATargetStopsItsClock) {
+    Scheduler scheduler;
+    Recorder recorder;
+    scheduler.schedule(recorder.callback(), kA, 1.0f, false, "t");
+    int others = 0;
+    scheduler.schedule([&others](float) { ++others; }, kB, 0.0f, false, "b");
+    recorder.run(scheduler, 30, k60);  // 0.5 s
+    scheduler.pauseTarget(kA);
+    EXPECT_TRUE(scheduler.isTargetPaused(kA));
+    recorder.run(scheduler, 120, k60);
+    EXPECT_TRUE(recorder.frames.empty());
+    EXPECT_EQ(others, 150);
+    scheduler.resumeTarget(kA);
+    recorder.run(scheduler, 30, k60);
+    EXPECT_EQ(recorder.frames, (std::vector<int>{180}));
+    EXPECT_NEAR(recorder.args[0], 1.0f, 1e-4f);  // paused time does not count
+}
+
+TEST(Scheduler, NewSchedulesOfAPausedTargetStartPaused) {
+    Scheduler scheduler;
+    int calls = 0;
+    scheduler.pauseTarget(kA);
+    scheduler.schedule([&calls](float) { ++calls; }, kA, 0.0f, false, "t");
+    scheduler.scheduleUpdate(kA, 0, false, [&calls](float) { ++calls; });
+    scheduler.update(k60);
+    EXPECT_EQ(calls, 0);
+    scheduler.resumeTarget(kA);
+    scheduler.update(k60);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Scheduler, UpdatesRunByPriorityBeforeTimers) {
+    Scheduler scheduler;
+    std::vector<std::string> order;
+    scheduler.schedule([&order](float) { order.push_back("timer"); }, kA, 0.0f, false, "t");
+    scheduler.scheduleUpdate(kA, 5, false, [&order](float) { order.push_back("five"); });
+    scheduler.scheduleUpdate(kB, -1, false, [&order](float) { order.push_back("minus"); });
+    scheduler.update(k60);
+    EXPECT_EQ(order, (std::vector<std::string>{"minus", "five", "timer"}));
+    scheduler.unscheduleUpdate(kB);
+    EXPECT_FALSE(scheduler.isUpdateScheduled(kB));
+    order.clear();
+    scheduler.update(k60);
+    EXPECT_EQ(order, (std::vector<std::string>{"five", "timer"}));
+}
+
+TEST(Scheduler, UnscheduleAllForTargetLeavesOtherTargets) {
+    Scheduler scheduler;
+    int a = 0;
+    int b = 0;
+    scheduler.schedule([&a](float) { ++a; }, kA, 0.0f, false, "1");
+    scheduler.schedule([&a](float) { ++a; }, kA, 0.5f, false, "2");
+    scheduler.scheduleUpdate(kA, 0, false, [&a](float) { ++a; });
+    scheduler.schedule([&b](float) { ++b; }, kB, 0.0f, false, "1");
+    scheduler.unscheduleAllForTarget(kA);
+    for (int i = 0; i < 60; ++i) scheduler.update(k60);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 60);
+}
+
+TEST(Scheduler, TimeScaleSpeedsUpTimers) {
+    Scheduler scheduler;
+    int calls = 0;
+    scheduler.setTimeScale(2.0f);
+    scheduler.schedule([&calls](float) { ++calls; }, kA, 1.0f, false, "t");
+    for (int i = 0; i < 60; ++i) scheduler.update(k60);
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace eng
