@@ -150,6 +150,8 @@ public:
     // takes the later row) and returns a copy. Read again on every call; a file whose root is
     // not an array leaves the table as it was.
     static std::map<int, vipUpdate> loadVipData();
+    // Forgets the VIP table read so far (a fresh start for tests and data reloads).
+    static void unloadVipData();
 
 private:
     static std::map<int, vipUpdate> vipData;

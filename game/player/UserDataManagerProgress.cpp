@@ -301,3 +301,7 @@ std::map<int, vipUpdate> UserDataManager::loadVipData() {
     }
     return vipData;
 }
+
+void UserDataManager::unloadVipData() {
+    vipData.clear();
+}
