@@ -26,6 +26,7 @@ const char* CommandLine::usage() {
            "  --dt D            fixed frame step in seconds (default 1/60)\n"
            "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/gemwall)\n"
            "  --assets DIR      the resource root (default: the build's asset folder)\n"
+           "  --screenshot FILE write the last frame to FILE as PNG on exit\n"
            "  --dump-store      print every stored key with its stored text and exit\n"
            "  --help            this text\n";
 }
@@ -67,6 +68,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         } else if (std::strcmp(arg, "--data-dir") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.dataDir = next;
+            ++i;
+        } else if (std::strcmp(arg, "--screenshot") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.screenshotPath = next;
             ++i;
         } else if (std::strcmp(arg, "--assets") == 0) {
             if (!needValue(arg)) return std::nullopt;

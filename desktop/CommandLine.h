@@ -10,8 +10,9 @@ struct CommandLine {
     bool help = false;
     std::optional<double> seconds;  // game seconds to run before exiting, when given
     double dtSec = 1.0 / 60.0;
-    std::string dataDir;    // empty: the per-user default
-    std::string assetsDir;  // empty: the build's or install's asset folder
+    std::string dataDir;         // empty: the per-user default
+    std::string assetsDir;       // empty: the build's or install's asset folder
+    std::string screenshotPath;  // when set, the last frame is written there as PNG at exit
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -1,0 +1,55 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "game/app/AppInfo.h"
+#include "game/app/LoadHelper.h"
+#include "game/app/LoadingScene.h"
+#include "game/app/SoundManger.h"
+#include "game/content/ScrambledFileResolver.h"
+#include "game/host/MobClickCpp.h"
+
+#include <cstdint>
+#include <cstdlib>  // srand48 seeds the game's one random generator
+#include <memory>
+
+eng::Size AppDelegate::designSizeForFrame(const eng::Size& framePx) {
+    // Whole pixels, so an exact 16:10 frame is never taken for wide by rounding.
+    auto width = static_cast<int64_t>(framePx.width);
+    auto height = static_cast<int64_t>(framePx.height);
+    return width * 10 > height * 16 ? eng::Size(1136, 640) : eng::Size(960, 640);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    setWindowTitle(windowTitle());
+    eng::Size design = designSizeForFrame(director->getFrameSize());
+    director->setDesignResolutionSize(design.width, design.height,
+                                      eng::ResolutionPolicy::EXACT_FIT);
+    director->setAnimationInterval(1.0f / 60.0f);
+
+    umeng::MobClickCpp::doNotCallItFromYourCode(umeng::MobClickCpp::getAppKey(), "UC");
+    srand48(static_cast<long>(eng::Clock::nowSec()));
+
+    eng::FileUtils::getInstance()->setResolver(std::make_unique<ScrambledFileResolver>());
+    LoadHelper::loadSearchPathes();
+    director->runWithScene(LoadingScene::create(false, 0, false, false));
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    // Only the playback pauses: the player's music setting stays as it is.
+    eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+    umeng::MobClickCpp::applicationDidEnterBackground();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    if (SoundManger::getInstance()->isBackGroundMusicOn()) {
+        eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+    }
+    umeng::MobClickCpp::applicationWillEnterForeground();
+}

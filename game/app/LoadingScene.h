@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace eng {
+class Node;
+namespace ui {
+class LoadingBar;
+class TextBMFont;
+}  // namespace ui
+}  // namespace eng
+
+// The loading screen: loads one picture, sound or sprite sheet per frame while its bar fills,
+// then replaces itself with the menu (at launch) or with the battle it was made for.
+class LoadingScene : public eng::Scene {
+public:
+    // toBattle false: the launch loading (copyId 0). Otherwise copyId is the stage (> 0 a story
+    // stage, normal or mineral), 0 the endless mode or, with isBoss, the boss challenge, and -1
+    // the arena.
+    static LoadingScene* create(bool toBattle, int copyId, bool isMineral, bool isBoss);
+    bool init(bool toBattle, int copyId, bool isMineral, bool isBoss);
+    ~LoadingScene() override;
+    void onEnter() override;
+    void update(float dtSec) override;
+
+    const std::vector<std::string>& getImageList() const { return m_imageList; }
+    const std::vector<std::string>& getSheetList() const { return m_sheetList; }
+    const std::vector<std::string>& getSoundList() const { return m_soundList; }
+    // Loading progress, 0 to 100.
+    float getProgress() const;
+
+private:
+    void buildLists();
+    void buildScreen();
+    void startNextLoad();
+    void showNextScene();
+
+    bool m_toBattle = false;
+    int m_copyId = 0;
+    bool m_isMineral = false;
+    bool m_isBoss = false;
+    std::vector<std::string> m_imageList;
+    int m_imageCount = 0;
+    std::vector<std::string> m_sheetList;
+    std::vector<std::string> m_soundList;
+    int m_imagesLoaded = 0;
+    int m_sheetsLoaded = 0;
+    // Written by the sound worker, read by the main thread every frame.
+    std::atomic<int> m_soundsLoaded{0};
+    std::atomic<bool> m_ready{true};
+    bool m_finishedOnce = false;
+    std::string m_fairySheets[4];
+    std::thread m_soundWorker;
+
+    eng::ui::LoadingBar* m_bar = nullptr;
+    eng::ui::TextBMFont* m_percent = nullptr;
+    eng::Node* m_marker = nullptr;
+    float m_markerStartX = 0.0f;
+};

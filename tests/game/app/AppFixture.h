@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/LoadHelper.h"
+#include "game/app/SoundManger.h"
+#include "game/content/DataPool.h"
+#include "game/host/HostRegistry.h"
+#include "game/online/RequestServer.h"
+#include "game/online/VersionConfig.h"
+#include "game/player/UserDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+// A fresh engine and fresh game singletons over the build's real assets, with the game's
+// search paths and a fixed clock (2026-12-23 10:00 UTC).
+class AppFixture : public ::testing::Test {
+protected:
+    static constexpr int64_t kNow = 1798020000;
+
+    void SetUp() override {
+        resetGame();
+        m_engine = std::make_unique<eng::EngineHarness>();
+        eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
+        LoadHelper::loadSearchPathes();
+        m_engine->setClock(kNow);
+        srand48(1);
+    }
+
+    void TearDown() override {
+        m_engine.reset();
+        resetGame();
+    }
+
+    static void resetGame() {
+        eng::UserDefault::destroyInstance();
+        eng::AudioEngine::destroyInstance();
+        DataPool::destroyInstance();
+        SoundManger::destroyInstance();
+        HostRegistry::destroyInstance();
+        VersionConfig::destroyInstance();
+        RequestServer::destroyInstance();
+        UserDataManager::unloadVipData();
+    }
+
+    eng::EngineHarness& engine() { return *m_engine; }
+
+private:
+    std::unique_ptr<eng::EngineHarness> m_engine;
+};
