@@ -169,6 +169,9 @@ void TextureCache::runLoader() {
             job->decodeOk = ok;
             job->decoded = true;
             ++m_decodeCount;
+            // Dropped before the main thread can see the result: the request (and the texture
+            // it will hold) must be freed on the main thread, never here.
+            job.reset();
         }
         m_decodeDone.notify_all();
     }
