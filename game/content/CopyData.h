@@ -22,6 +22,10 @@ public:
     int getcopyButtonY() const { return m_record.y; }
     bool isInfinite() const { return m_record.infinite != 0; }
     int getScore() const { return 1; }
+    // Stage 1 is always open; any other stage opens once the previous stage has a star
+    // (isMinerLocked: a star of its mineral variant).
+    bool isLocked() const;
+    bool isMinerLocked() const;
     const ConfigCopyData& getConfig() const { return m_record; }
 
 private:

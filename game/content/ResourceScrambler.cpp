@@ -136,14 +136,19 @@ std::string ResourceScrambler::complementToText(const std::vector<uint8_t>& byte
 }
 
 void ResourceScrambler::addPictureKey(std::vector<uint8_t>& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>(bytes[i] + kPictureKey[i % kPictureKeyLength]);
+    // The key index wraps by counting, not by a division per byte: pictures are large.
+    int k = 0;
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(byte + kPictureKey[k]);
+        if (++k == kPictureKeyLength) k = 0;
     }
 }
 
 void ResourceScrambler::subtractPictureKey(std::vector<uint8_t>& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>(bytes[i] - kPictureKey[i % kPictureKeyLength]);
+    int k = 0;
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(byte - kPictureKey[k]);
+        if (++k == kPictureKeyLength) k = 0;
     }
 }
 
