@@ -2,6 +2,8 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/assets/TextureCache.h"
 #include "game/content/ResourceScrambler.h"
 
 #include "TempFolder.h"
@@ -53,7 +55,10 @@ protected:
         files->setSearchPaths({"gameData", "ui/Shop"});
         files->setResolver(std::make_unique<ScrambledFileResolver>());
     }
-    void TearDown() override { eng::FileUtils::destroyInstance(); }
+    void TearDown() override {
+        eng::TextureCache::destroyInstance();
+        eng::FileUtils::destroyInstance();
+    }
 
     TempFolder folder;
     eng::FileUtils* files = nullptr;
@@ -115,6 +120,18 @@ TEST_F(ScrambledFileResolverTest, MissingPictureResolvesToItsStoredForm) {
     EXPECT_EQ(image.getWidth(), 3);
     EXPECT_EQ(image.getHeight(), 2);
     EXPECT_EQ(image.getPixels()[4], 40);
+}
+
+TEST_F(ScrambledFileResolverTest, TextureCacheKeysAStoredPictureByItsStoredPath) {
+    folder.write("ui/Shop/Shop.lwm", asLwm(smallPng()));
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    eng::Texture2D* texture = cache->addImage("Shop.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(endsWith(texture->getPath(), "ui/Shop/Shop.lwm")) << texture->getPath();
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_EQ(cache->getTextureForKey(folder.file("ui/Shop/Shop.lwm")), texture);
+    EXPECT_EQ(cache->addImage("Shop.png"), texture);
 }
 
 TEST_F(ScrambledFileResolverTest, PlainPictureIsUsedWhenPresent) {
