@@ -275,6 +275,21 @@ TEST_F(FileUtilsTest, DirectoriesAndWritablePathAreCreatedWhenMissing) {
     EXPECT_TRUE(files->isDirectoryExist(writable));
 }
 
+TEST_F(FileUtilsTest, DefaultWritablePathLiesInTheUserDataFolder) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string previous = saved != nullptr ? saved : "";
+    ::setenv("XDG_DATA_HOME", (outside / "data").c_str(), 1);
+    FileUtils::destroyInstance();
+    std::string writable = FileUtils::getInstance()->getWritablePath();
+    if (saved != nullptr) {
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(writable, outside / "data/gemwall/");
+    EXPECT_TRUE(FileUtils::getInstance()->isDirectoryExist(writable));
+}
+
 TEST_F(FileUtilsTest, ConcurrentReadsSeeWholeFiles) {
     files->addSearchPath("p1");
     files->addSearchPath("p2");

@@ -155,10 +155,13 @@ TEST_F(TextureCacheAsyncTest, BadPictureDeliversNull) {
     m_gate->open();
     writeFile(root / "broken.png", std::string("garbage"));
     load("broken.png");
+    load("broken.png");
     cache->waitForAsyncDecodes(1);
-    stepUntilDelivered(1);
-    ASSERT_EQ(deliveries.size(), 1u);
+    stepUntilDelivered(2);
+    ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[1].texture, nullptr);
+    EXPECT_EQ(cache->getAsyncDecodeCount(), 1u);
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
