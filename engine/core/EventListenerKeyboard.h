@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Event.h"  // handlers read the event they are given
 #include "engine/core/EventListener.h"
 #include "engine/core/KeyCode.h"
 
@@ -7,8 +8,6 @@
 #include <string>
 
 namespace eng {
-
-class Event;
 
 // Keyboard listener: key presses and releases, and text typed (UTF-8) for edit boxes.
 class EventListenerKeyboard : public EventListener {

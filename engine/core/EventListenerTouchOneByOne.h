@@ -1,14 +1,13 @@
 #pragma once
 
+#include "engine/core/Event.h"  // handlers read the event they are given
 #include "engine/core/EventListener.h"
+#include "engine/core/Touch.h"  // handlers read the touch they are given
 
 #include <functional>
 #include <vector>
 
 namespace eng {
-
-class Event;
-class Touch;
 
 // Single-touch listener. onTouchBegan returning true claims the touch: the listener then gets
 // its moved, ended and cancelled calls. A swallowing listener that claimed a touch hides it from

@@ -1,0 +1,144 @@
+// One frame of action stepping: 10,000 nodes each running a move-then-fade sequence for ever,
+// against a bare loop doing the same interpolation over a plain array.
+
+#include "engine/action/FadeTo.h"
+#include "engine/action/MoveTo.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/Sequence.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Every allocation of the program is counted, to show that a steady frame allocates nothing.
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kNodes = 10000;
+constexpr float kDtSec = 1.0f / 60.0f;
+constexpr float kMoveSec = 0.5f;
+constexpr float kFadeSec = 0.5f;
+
+void BM_ActionManagerMoveAndFade(benchmark::State& state) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    for (int i = 0; i < kNodes; ++i) {
+        eng::Node* node = eng::Node::create();
+        scene->addChild(node);
+        float x = static_cast<float>(i % 100);
+        node->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::MoveTo::create(kMoveSec, eng::Vec2(x + 100.0f, x)),
+            eng::FadeTo::create(kFadeSec, static_cast<uint8_t>(i % 256)), nullptr)));
+    }
+    eng::AutoreleasePool::getInstance()->clear();
+    eng::ActionManager* actions = director->getActionManager();
+    for (int warm = 0; warm < 120; ++warm) actions->update(kDtSec);
+    std::size_t before = g_allocations.load();
+    for (auto _ : state) actions->update(kDtSec);
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kNodes);
+    eng::Director::destroyInstance();
+    eng::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_ActionManagerMoveAndFade)->Unit(benchmark::kMicrosecond);
+
+// The same work without the engine: per element, the elapsed time of the current part, the
+// part, its start values and its end values.
+struct BareTween {
+    float elapsedSec = 0.0f;
+    bool fading = false;
+    float startX = 0, startY = 0, endX = 0, endY = 0;
+    float x = 0, y = 0;
+    uint8_t startOpacity = 255, endOpacity = 255, opacity = 255;
+};
+
+void BM_BareMoveAndFade(benchmark::State& state) {
+    std::vector<BareTween> tweens(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        float x = static_cast<float>(i % 100);
+        tweens[i].endX = x + 100.0f;
+        tweens[i].endY = x;
+        tweens[i].endOpacity = static_cast<uint8_t>(i % 256);
+    }
+    auto frame = [&tweens] {
+        for (BareTween& t : tweens) {
+            t.elapsedSec += kDtSec;
+            float duration = t.fading ? kFadeSec : kMoveSec;
+            float p = t.elapsedSec >= duration ? 1.0f : t.elapsedSec / duration;
+            if (t.fading) {
+                t.opacity =
+                    static_cast<uint8_t>(t.startOpacity + (t.endOpacity - t.startOpacity) * p);
+            } else {
+                t.x = t.startX + (t.endX - t.startX) * p;
+                t.y = t.startY + (t.endY - t.startY) * p;
+            }
+            if (p >= 1.0f) {
+                t.elapsedSec -= duration;
+                t.fading = !t.fading;
+                t.startX = t.x;
+                t.startY = t.y;
+                t.startOpacity = t.opacity;
+            }
+        }
+    };
+    for (int warm = 0; warm < 120; ++warm) frame();
+    std::size_t before = g_allocations.load();
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(tweens.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_BareMoveAndFade)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the Director with the same scene: tasks, schedules, actions, input, pool.
+void BM_DirectorFrameMoveAndFade(benchmark::State& state) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    for (int i = 0; i < kNodes; ++i) {
+        eng::Node* node = eng::Node::create();
+        scene->addChild(node);
+        node->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::MoveTo::create(kMoveSec, eng::Vec2(100.0f, 0.0f)),
+                                  eng::FadeTo::create(kFadeSec, 0), nullptr)));
+    }
+    for (int warm = 0; warm < 120; ++warm) director->mainLoop(kDtSec);
+    std::size_t before = g_allocations.load();
+    for (auto _ : state) director->mainLoop(kDtSec);
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
+    eng::Director::destroyInstance();
+    eng::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_DirectorFrameMoveAndFade)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

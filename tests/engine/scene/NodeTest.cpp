@@ -1,0 +1,296 @@
+#include "engine/core/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace eng {
+namespace {
+
+std::vector<std::string> names(const Node* parent) {
+    std::vector<std::string> out;
+    for (const Node* child : parent->getChildren()) out.push_back(child->getName());
+    return out;
+}
+
+// Logs its life-cycle calls.
+class LifeNode : public Node {
+public:
+    static LifeNode* create(std::vector<std::string>* log, const std::string& name) {
+        auto* node = new LifeNode(log, name);
+        node->autorelease();
+        return node;
+    }
+    // Logged before the children enter and after they exit.
+    void onEnter() override {
+        m_log->push_back(getName() + ":enter");
+        Node::onEnter();
+    }
+    void onExit() override {
+        Node::onExit();
+        m_log->push_back(getName() + ":exit");
+    }
+    ~LifeNode() override { m_log->push_back(m_name + ":destroyed"); }
+
+private:
+    LifeNode(std::vector<std::string>* log, const std::string& name) : m_log(log), m_name(name) {
+        setName(name);
+    }
+    std::vector<std::string>* m_log;
+    std::string m_name;
+};
+
+class NodeTest : public ::testing::Test {
+protected:
+    EngineHarness harness;
+};
+
+TEST_F(NodeTest, ChildrenAreOrderedByZThenArrival) {
+    Node* parent = Node::create();
+    for (auto [name, z] : std::vector<std::pair<std::string, int>>{
+             {"a", 1}, {"b", -1}, {"c", 0}, {"d", 1}, {"e", -1}}) {
+        parent->addChild(Node::create(), z, name);
+    }
+    EXPECT_EQ(names(parent), (std::vector<std::string>{"b", "e", "c", "a", "d"}));
+    parent->getChildByName("a")->setLocalZOrder(1);  // same z: no change
+    EXPECT_EQ(names(parent), (std::vector<std::string>{"b", "e", "c", "a", "d"}));
+    parent->getChildByName("b")->setLocalZOrder(1);  // arrives anew at z 1
+    EXPECT_EQ(names(parent), (std::vector<std::string>{"e", "c", "a", "d", "b"}));
+}
+
+TEST_F(NodeTest, LookupAndRemovalByTagAndName) {
+    Node* parent = Node::create();
+    parent->addChild(Node::create(), 0, 7);
+    parent->addChild(Node::create(), 0, "named");
+    EXPECT_EQ(parent->getChildByTag(7)->getTag(), 7);
+    EXPECT_EQ(parent->getChildByName("named")->getName(), "named");
+    EXPECT_EQ(parent->getChildByTag(8), nullptr);
+    parent->removeChildByTag(7);
+    parent->removeChildByName("named");
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    parent->removeChildByName("missing");
+    EXPECT_TRUE(harness.hasLogLine("no child named 'missing'"));
+}
+
+TEST_F(NodeTest, AChildWithAParentOrACycleIsRefused) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* child = Node::create();
+    a->addChild(child);
+    b->addChild(child);
+    EXPECT_EQ(child->getParent(), a);
+    EXPECT_EQ(b->getChildrenCount(), 0u);
+    child->addChild(a);
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_TRUE(harness.hasLogLine("own descendant"));
+}
+
+TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    LifeNode* parent = LifeNode::create(&log, "parent");
+    parent->addChild(LifeNode::create(&log, "child"));
+    scene->addChild(parent);
+    EXPECT_TRUE(log.empty());
+    harness.runScene(scene);
+    EXPECT_TRUE(parent->isRunning());
+    EXPECT_EQ(log, (std::vector<std::string>{"parent:enter", "child:enter"}));
+    log.clear();
+    parent->removeFromParent();
+    harness.step();  // the pool lets go of nothing more: both are destroyed by the removal
+    EXPECT_EQ(log, (std::vector<std::string>{"child:exit", "parent:exit", "parent:destroyed",
+                                             "child:destroyed"}));
+}
+
+TEST_F(NodeTest, RemovingAllChildrenFromAChildsCallBackIsSafe) {
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    for (int i = 0; i < 3; ++i) parent->addChild(Node::create());
+    Node* first = parent->getChildren()[0];
+    int calls = 0;
+    first->schedule(
+        [parent, &calls](float) {
+            ++calls;
+            parent->removeAllChildren();
+        },
+        "wipe");
+    harness.stepFrames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+struct TransformCase {
+    const char* name;
+    Vec2 position;
+    Vec2 anchor;
+    float scaleX, scaleY, rotationDeg;
+    bool ignoreAnchor;
+    Vec2 local;
+    Vec2 expectedInParent;
+};
+
+class NodeTransforms : public ::testing::TestWithParam<TransformCase> {};
+
+TEST_P(NodeTransforms, MapLocalPointsIntoTheParentAndBack) {
+    const TransformCase& c = GetParam();
+    EngineHarness harness;
+    Node* parent = Node::create();
+    parent->setPosition(1000, 2000);
+    Node* node = Node::create();
+    node->setContentSize(Size(100, 50));
+    node->setPosition(c.position);
+    node->setAnchorPoint(c.anchor);
+    node->setScale(c.scaleX, c.scaleY);
+    node->setRotation(c.rotationDeg);
+    node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+    parent->addChild(node);
+    Vec2 p = node->getNodeToParentTransform().apply(c.local);
+    EXPECT_NEAR(p.x, c.expectedInParent.x, 1e-3f) << c.name;
+    EXPECT_NEAR(p.y, c.expectedInParent.y, 1e-3f) << c.name;
+    Vec2 world = node->convertToWorldSpace(c.local);
+    EXPECT_NEAR(world.x, c.expectedInParent.x + 1000, 1e-3f) << c.name;
+    EXPECT_NEAR(world.y, c.expectedInParent.y + 2000, 1e-3f) << c.name;
+    Vec2 back = node->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, c.local.x, 1e-3f) << c.name;
+    EXPECT_NEAR(back.y, c.local.y, 1e-3f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Node, NodeTransforms,
+    ::testing::Values(
+        TransformCase{"Plain", {10, 20}, {0, 0}, 1, 1, 0, false, {5, 5}, {15, 25}},
+        TransformCase{"CentredAnchor", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, false, {0, 0}, {-40, -5}},
+        TransformCase{"IgnoredAnchor", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, true, {0, 0}, {10, 20}},
+        TransformCase{"Scaled", {0, 0}, {0.5f, 0.5f}, 2, 3, 0, false, {100, 50}, {100, 75}},
+        // Clockwise: the local x axis turns to point down the screen.
+        TransformCase{"QuarterTurnClockwise", {0, 0}, {0, 0}, 1, 1, 90, false, {10, 0}, {0, -10}},
+        TransformCase{
+            "TurnAboutCentre", {50, 25}, {0.5f, 0.5f}, 1, 1, 180, false, {0, 0}, {100, 50}}),
+    [](const ::testing::TestParamInfo<TransformCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(NodeTest, BoundingBoxIsInParentSpace) {
+    Node* node = Node::create();
+    node->setContentSize(Size(100, 50));
+    node->setAnchorPoint(Vec2(0.5f, 0.5f));
+    node->setPosition(200, 100);
+    node->setScale(0.5f);
+    EXPECT_EQ(node->getBoundingBox(), Rect(175, 87.5f, 50, 25));
+    node->setRotation(90);
+    Rect box = node->getBoundingBox();
+    EXPECT_NEAR(box.size.width, 25, 1e-3f);
+    EXPECT_NEAR(box.size.height, 50, 1e-3f);
+}
+
+TEST_F(NodeTest, OpacityAndColourCascadeFromParents) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    child->setOpacity(255);
+    parent->setColor(Color3B{255, 0, 128});
+    child->setColor(Color3B{128, 255, 255});
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 0, 128}));
+    parent->setCascadeOpacityEnabled(false);
+    parent->setCascadeColorEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 255, 255}));
+}
+
+TEST_F(NodeTest, UserObjectIsRetainedWhileSet) {
+    Node* node = Node::create();
+    Node* payload = Node::create();
+    node->setUserObject(payload);
+    EXPECT_EQ(payload->getReferenceCount(), 2);
+    node->setUserObject(nullptr);
+    EXPECT_EQ(payload->getReferenceCount(), 1);
+}
+
+TEST_F(NodeTest, SchedulesWaitUntilTheNodeRunsAndStopWhenPaused) {
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    RefPtr<Node> node(Node::create());
+    int ticks = 0;
+    node->schedule([&ticks](float) { ++ticks; }, 0.0f, "tick");
+    EXPECT_TRUE(node->isScheduled("tick"));
+    harness.stepFrames(2);
+    EXPECT_EQ(ticks, 0);
+    scene->addChild(node);
+    harness.stepFrames(2);
+    EXPECT_EQ(ticks, 2);
+    node->pause();
+    harness.stepFrames(2);
+    EXPECT_EQ(ticks, 2);
+    node->resume();
+    harness.stepFrames(2);
+    EXPECT_EQ(ticks, 4);
+    node->unschedule("tick");
+    harness.stepFrames(2);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(NodeTest, UpdateIsCalledEveryFrameWithTheFrameTime) {
+    struct Ticker : Node {
+        float total = 0;
+        void update(float dtSec) override { total += dtSec; }
+    };
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    RefPtr<Ticker> ticker(new Ticker());
+    ticker->release();
+    scene->addChild(ticker);
+    ticker->scheduleUpdate();
+    harness.stepFrames(30);
+    EXPECT_NEAR(ticker->total, 0.5f, 1e-5f);
+    ticker->unscheduleUpdate();
+    harness.stepFrames(30);
+    EXPECT_NEAR(ticker->total, 0.5f, 1e-5f);
+}
+
+TEST_F(NodeTest, ACleanedUpNodeKeepsNoSchedules) {
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Node* node = Node::create();
+    scene->addChild(node);
+    int ticks = 0;
+    node->schedule([&ticks](float) { ++ticks; }, "tick");
+    node->removeFromParent();
+    harness.stepFrames(3);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(NodeTest, ScenesAndLayersTakeTheDesignSize) {
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(960, 640));
+    EXPECT_EQ(Layer::create()->getContentSize(), Size(960, 640));
+    EXPECT_EQ(Node::create()->getAnchorPoint(), Vec2::ZERO);
+    LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 100});
+    EXPECT_EQ(dim->getContentSize(), Size(960, 640));
+    EXPECT_EQ(dim->getOpacity(), 100);
+    EXPECT_EQ(dim->getColor(), Color3B::BLACK);
+    LayerColor* bar = LayerColor::create(Color4B{255, 0, 0, 255}, 50, 10);
+    bar->changeWidth(70);
+    EXPECT_EQ(bar->getContentSize(), Size(70, 10));
+}
+
+TEST_F(NodeTest, GetSceneFindsTheRoot) {
+    Scene* scene = Scene::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    a->addChild(b);
+    EXPECT_EQ(b->getScene(), scene);
+    EXPECT_EQ(Node::create()->getScene(), nullptr);
+}
+
+}  // namespace
+}  // namespace eng
