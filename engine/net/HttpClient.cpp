@@ -26,7 +26,7 @@ HttpClient* s_instance = nullptr;
 // never touches the request (its reference count is not thread-safe).
 struct Job {
     HttpRequest* request = nullptr;  // the reference taken by send()
-    TaskQueue* queue = nullptr;
+    unsigned epoch = 0;              // the delivery epoch at send time
     std::string url;
     HttpRequest::Type type = HttpRequest::Type::GET;
     std::vector<std::string> headers;
@@ -100,6 +100,15 @@ struct HttpClient::Shared {
     int idleWorkers = 0;
     std::atomic<bool> stopping{false};
     HttpClient* owner = nullptr;
+
+    // Main thread only. Replies are delivered by a task the main thread posts to the
+    // Director's queue each frame while requests are outstanding; workers never touch the
+    // queue, so a Director destroyed mid-transfer leaves nothing dangling. When such a task
+    // is destroyed without running (its queue was cleared or its Director destroyed), the
+    // epoch moves on and replies to requests sent before are dropped: their senders are gone.
+    int outstanding = 0;
+    unsigned epoch = 0;
+    std::weak_ptr<void> pendingDelivery;
 };
 
 namespace {
@@ -204,7 +213,16 @@ void deliverFinished(const std::shared_ptr<HttpClient::Shared>& shared) {
     }
     for (Result& result : results) {
         HttpRequest* request = result.job.request;
+        --shared->outstanding;
         if (shared->stopping) {
+            request->release();
+            continue;
+        }
+        if (result.job.epoch != shared->epoch) {
+            log("HttpClient: reply to %s %s, tag = %s, dropped: the frame loop it was sent from "
+                "has ended",
+                methodName(result.job.type), describeUrl(result.job.url).c_str(),
+                result.job.tag.c_str());
             request->release();
             continue;
         }
@@ -224,6 +242,37 @@ void deliverFinished(const std::shared_ptr<HttpClient::Shared>& shared) {
         if (callback) callback(shared->owner, response);
         response->release();
     }
+}
+
+// Marks the delivery task; destroyed unrun, it starts a new epoch.
+struct DeliveryToken {
+    std::weak_ptr<HttpClient::Shared> shared;
+    bool ran = false;
+    ~DeliveryToken() {
+        if (ran) return;
+        if (std::shared_ptr<HttpClient::Shared> alive = shared.lock()) ++alive->epoch;
+    }
+};
+
+void runDelivery(const std::shared_ptr<HttpClient::Shared>& shared);
+
+// Posts the delivery task to the current Director's queue unless one is waiting there.
+void scheduleDelivery(const std::shared_ptr<HttpClient::Shared>& shared) {
+    if (!shared->pendingDelivery.expired() || shared->stopping) return;
+    auto token = std::make_shared<DeliveryToken>();
+    token->shared = shared;
+    shared->pendingDelivery = token;
+    std::weak_ptr<HttpClient::Shared> weak = shared;
+    Director::getInstance()->getTaskQueue()->post([weak, token] {
+        token->ran = true;
+        if (std::shared_ptr<HttpClient::Shared> alive = weak.lock()) runDelivery(alive);
+    });
+}
+
+void runDelivery(const std::shared_ptr<HttpClient::Shared>& shared) {
+    shared->pendingDelivery.reset();
+    deliverFinished(shared);
+    if (shared->outstanding > 0) scheduleDelivery(shared);
 }
 
 void workerLoop(std::shared_ptr<HttpClient::Shared> shared) {
@@ -251,15 +300,8 @@ void workerLoop(std::shared_ptr<HttpClient::Shared> shared) {
         } else {
             result.error = "no libcurl handle";
         }
-        TaskQueue* queue = result.job.queue;
         shared->finished.push_back(std::move(result));
         shared->replyFinished.notify_all();
-        if (!shared->stopping) {
-            std::weak_ptr<HttpClient::Shared> weak = shared;
-            queue->post([weak] {
-                if (std::shared_ptr<HttpClient::Shared> alive = weak.lock()) deliverFinished(alive);
-            });
-        }
     }
     lock.unlock();
     curl_easy_cleanup(easy);
@@ -312,7 +354,7 @@ void HttpClient::send(HttpRequest* request) {
     request->retain();
     Job job;
     job.request = request;
-    job.queue = Director::getInstance()->getTaskQueue();
+    job.epoch = m_shared->epoch;
     job.url = request->getUrl();
     job.type = request->getRequestType();
     job.headers = request->getHeaders();
@@ -325,6 +367,8 @@ void HttpClient::send(HttpRequest* request) {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->queued.push_back(std::move(job));
     }
+    ++m_shared->outstanding;
+    scheduleDelivery(m_shared);
     startWorkerIfNeeded();
     m_shared->workAvailable.notify_one();
 }

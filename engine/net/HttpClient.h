@@ -15,8 +15,8 @@ class HttpRequest;
 // fetched. Main thread only, except where noted.
 //
 // Shutdown: destroyInstance() aborts transfers in flight, joins the workers and drops every
-// reply not yet delivered (those callbacks are never called). Destroy the client before the
-// Director, whose task queue receives the replies.
+// reply not yet delivered (those callbacks are never called). The Director may go first: the
+// replies to requests sent before it was destroyed are then dropped with a log line.
 class HttpClient {
 public:
     static constexpr int kMaxWorkerThreads = 4;

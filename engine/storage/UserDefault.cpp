@@ -228,18 +228,6 @@ struct UserDefault::Impl {
         return openDatabase(damaged);
     }
 
-    // After a step failed with corruption: the file is replaced by a fresh one so that the
-    // game keeps working; true when the fresh database is open.
-    bool recover(int code) {
-        if (!isCorruption(code)) return false;
-        log("UserDefault: %s reported damage while in use (%s)", path.c_str(),
-            sqlite3_errstr(code));
-        closeDatabase();
-        moveAside();
-        bool damaged = false;
-        return openDatabase(damaged);
-    }
-
     bool write(const char* key, std::string_view value) {
         if (key == nullptr) {
             log("UserDefault: write without a key dropped");
@@ -249,20 +237,12 @@ struct UserDefault::Impl {
             log("UserDefault: store not open; write of %s dropped", key);
             return false;
         }
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            int code;
-            {
-                StatementScope scope(upsertValue);
-                sqlite3_bind_text(upsertValue, 1, key, -1, SQLITE_STATIC);
-                sqlite3_bind_text(upsertValue, 2, value.data(), static_cast<int>(value.size()),
-                                  SQLITE_STATIC);
-                code = sqlite3_step(upsertValue);
-                if (code == SQLITE_DONE) return true;
-                code = sqlite3_extended_errcode(db);
-                log("UserDefault: cannot write %s: %s", key, sqlite3_errmsg(db));
-            }
-            if (!recover(code)) return false;
-        }
+        StatementScope scope(upsertValue);
+        sqlite3_bind_text(upsertValue, 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsertValue, 2, value.data(), static_cast<int>(value.size()),
+                          SQLITE_STATIC);
+        if (sqlite3_step(upsertValue) == SQLITE_DONE) return true;
+        log("UserDefault: cannot write %s: %s", key, sqlite3_errmsg(db));
         return false;
     }
 
@@ -271,23 +251,16 @@ struct UserDefault::Impl {
     template <typename Use>
     bool read(const char* key, Use&& use) {
         if (key == nullptr || !isOpen()) return false;
-        int code;
-        {
-            StatementScope scope(selectValue);
-            sqlite3_bind_text(selectValue, 1, key, -1, SQLITE_STATIC);
-            code = sqlite3_step(selectValue);
-            if (code == SQLITE_ROW) {
-                const char* text =
-                    reinterpret_cast<const char*>(sqlite3_column_text(selectValue, 0));
-                int length = sqlite3_column_bytes(selectValue, 0);
-                use(std::string_view(text != nullptr ? text : "", static_cast<size_t>(length)));
-                return true;
-            }
-            if (code == SQLITE_DONE) return false;
-            code = sqlite3_extended_errcode(db);
-            log("UserDefault: cannot read %s: %s", key, sqlite3_errmsg(db));
+        StatementScope scope(selectValue);
+        sqlite3_bind_text(selectValue, 1, key, -1, SQLITE_STATIC);
+        int code = sqlite3_step(selectValue);
+        if (code == SQLITE_ROW) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(selectValue, 0));
+            int length = sqlite3_column_bytes(selectValue, 0);
+            use(std::string_view(text != nullptr ? text : "", static_cast<size_t>(length)));
+            return true;
         }
-        recover(code);
+        if (code != SQLITE_DONE) log("UserDefault: cannot read %s: %s", key, sqlite3_errmsg(db));
         return false;
     }
 

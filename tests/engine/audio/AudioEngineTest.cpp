@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,10 @@ struct Backend {
     const char* driver;  // SDL_AUDIODRIVER while the engine starts
     bool silent;
 };
+
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
 
 // Runs each case on SDL's dummy device and with no device at all (silent backend); the
 // resource root holds "theme.wav" and "hit.wav".

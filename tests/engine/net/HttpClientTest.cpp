@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +115,10 @@ struct StatusCase {
     bool succeed;
     const char* error;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HttpClientStatus : public HttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -299,6 +304,36 @@ TEST_F(HttpClientTest, ShutdownWithATransferInFlightDropsItsCallback) {
     HttpClient::getInstance()->send(makeRequest(again.url("/after"), after));
     ASSERT_TRUE(runFramesUntil([&] { return after.calls > 0; }));
     EXPECT_TRUE(after.succeed) << after.error;
+}
+
+TEST_F(HttpClientTest, DirectorDestroyedMidTransferDropsTheOldReplyOnly) {
+    std::promise<void> arrived;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    LoopbackHttpServer server([&arrived, answered](const LoopbackRequest& request) {
+        LoopbackReply reply;
+        if (request.target == "/held") {
+            arrived.set_value();
+            answered.wait_for(std::chrono::seconds(10));
+        }
+        reply.body = request.target;
+        return reply;
+    });
+    Reply old;
+    Reply fresh;
+    HttpRequest* request = makeRequest(server.url("/held"), old, "old");
+    HttpClient::getInstance()->send(request);
+    ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    eng::Director::destroyInstance();
+    answer.set_value();
+    ASSERT_TRUE(HttpClient::getInstance()->waitForFinishedReply(10.0));
+
+    HttpClient::getInstance()->send(makeRequest(server.url("/next"), fresh, "fresh"));
+    ASSERT_TRUE(runFramesUntil([&] { return fresh.calls > 0; }));
+    EXPECT_EQ(fresh.body, "/next");
+    EXPECT_EQ(old.calls, 0);
+    EXPECT_TRUE(logged("tag = old, dropped"));
+    EXPECT_EQ(request->getReferenceCount(), 1);
 }
 
 TEST_F(HttpClientTest, CallbackMayDestroyTheClient) {

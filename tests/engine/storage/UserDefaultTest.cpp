@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,10 @@ struct ParseCase {
     double doubleValue;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << '"' << c.stored << '"';
+}
+
 // Number defaults are 7 and 7.5: a text that does not parse as a whole gives them back.
 class UserDefaultParse : public UserDefaultTest, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -263,6 +268,10 @@ struct DamageCase {
     // Damages the file at path, which holds a sound database of many entries.
     void (*damage)(const std::string& path);
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UserDefaultDamage : public UserDefaultTest,
                           public ::testing::WithParamInterface<DamageCase> {};
