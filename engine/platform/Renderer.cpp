@@ -131,7 +131,12 @@ void Renderer::drawScene(Scene* scene) {
         flush();
         SDL_RenderSetClipRect(m_renderer, nullptr);
     }
-    if (m_window != nullptr) SDL_RenderPresent(m_renderer);
+    if (m_window != nullptr) {
+        SDL_RenderPresent(m_renderer);
+    } else {
+        // The offscreen picture is complete when drawScene returns.
+        SDL_RenderFlush(m_renderer);
+    }
 }
 
 bool Renderer::renderToImage(Scene* scene, Image& out) {
@@ -249,31 +254,32 @@ void Renderer::startBatch(SDL_Texture* texture, int blend) {
 
 void Renderer::queueQuad(SDL_Texture* texture, int blend, const Vec2 corners[4], const float uv[8],
                          const Color4B& color) {
+    Vec2 px[4];
+    for (int i = 0; i < 4; ++i) px[i] = m_nodeToPixel.apply(corners[i]);
+    // A picture turned a quarter on the target (an atlas frame stored rotated, a node turned
+    // 90 degrees) needs care: SDL's software renderer makes two triangles that form an
+    // upright rectangle into a plain copy, which cannot turn the picture.
+    const bool edgeUpright = std::fabs(px[1].x - px[0].x) < std::fabs(px[1].y - px[0].y);
+    const bool turned = uv != nullptr && (uv[0] == uv[2]) != edgeUpright;
+    if (turned && copyTurnedQuad(texture, blend, px, uv, color)) return;
     startBatch(texture, blend);
     const int base = static_cast<int>(m_positions.size() / 2);
     for (int i = 0; i < 4; ++i) {
-        const Vec2 p = m_nodeToPixel.apply(corners[i]);
-        m_positions.push_back(p.x);
-        m_positions.push_back(p.y);
+        m_positions.push_back(px[i].x);
+        m_positions.push_back(px[i].y);
         m_colors.insert(m_colors.end(), {color.r, color.g, color.b, color.a});
         if (uv != nullptr) {
             m_uvs.push_back(uv[2 * i]);
             m_uvs.push_back(uv[2 * i + 1]);
         }
     }
-    // A quad whose picture is turned a quarter on the target (an atlas frame stored rotated,
-    // a node turned 90 degrees) is drawn as four triangles around the centre: SDL's software
-    // renderer makes two triangles forming an upright rectangle into a plain copy, which
-    // cannot turn the picture.
-    const float* p = &m_positions[static_cast<size_t>(base) * 2];
-    const bool edgeUpright = std::fabs(p[2] - p[0]) < std::fabs(p[3] - p[1]);
-    const bool turned = uv != nullptr && (uv[0] == uv[2]) != edgeUpright;
     if (!turned) {
         // Bottom left, bottom right, top left, top right: two triangles sharing the diagonal.
         m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
         return;
     }
-    const Vec2 centre = m_nodeToPixel.apply((corners[0] + corners[3]) * 0.5f);
+    // Not upright on the target: four triangles around the centre, never taken for a copy.
+    const Vec2 centre = (px[0] + px[3]) * 0.5f;
     m_positions.push_back(centre.x);
     m_positions.push_back(centre.y);
     m_colors.insert(m_colors.end(), {color.r, color.g, color.b, color.a});
@@ -282,6 +288,63 @@ void Renderer::queueQuad(SDL_Texture* texture, int blend, const Vec2 corners[4],
     const int mid = base + 4;
     m_indices.insert(m_indices.end(), {base, base + 1, mid, base + 1, base + 3, mid, base + 3,
                                        base + 2, mid, base + 2, base, mid});
+}
+
+bool Renderer::copyTurnedQuad(SDL_Texture* texture, int blend, const Vec2 px[4], const float uv[8],
+                              const Color4B& color) {
+    // Only an upright rectangle on the target with whole texel edges is one turned copy.
+    constexpr float kEps = 1e-3f;
+    const auto same = [](float a, float b) { return std::fabs(a - b) < kEps; };
+    const bool upright = (same(px[0].x, px[2].x) && same(px[1].x, px[3].x) &&
+                          same(px[0].y, px[1].y) && same(px[2].y, px[3].y)) ||
+                         (same(px[0].x, px[1].x) && same(px[2].x, px[3].x) &&
+                          same(px[0].y, px[2].y) && same(px[1].y, px[3].y));
+    int texW = 0, texH = 0;
+    if (!upright || SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) return false;
+    const float u0 = std::min({uv[0], uv[2], uv[4], uv[6]}) * texW;
+    const float u1 = std::max({uv[0], uv[2], uv[4], uv[6]}) * texW;
+    const float v0 = std::min({uv[1], uv[3], uv[5], uv[7]}) * texH;
+    const float v1 = std::max({uv[1], uv[3], uv[5], uv[7]}) * texH;
+    const auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
+    if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1) || u1 <= u0 || v1 <= v0) {
+        return false;
+    }
+    // Where the texture's +u and +v run on the target, from the corner that differs in each.
+    const auto direction = [&](int texAxis) {
+        for (int k : {1, 2}) {
+            const float d = uv[2 * k + texAxis] - uv[texAxis];
+            if (d != 0) return (px[k] - px[0]) * (d > 0 ? 1.0f : -1.0f);
+        }
+        return Vec2::ZERO;
+    };
+    const Vec2 du = direction(0), dv = direction(1);
+    const float lengthU = du.length(), lengthV = dv.length();
+    if (lengthU <= 0 || lengthV <= 0) return false;
+    // SDL turns clockwise on the target (y down): +u lands on (cos, sin), +v on (-sin, cos).
+    double angle = 0;
+    Vec2 vAfterTurn(0, 1);
+    if (std::fabs(du.x) >= std::fabs(du.y)) {
+        angle = du.x > 0 ? 0 : 180;
+        vAfterTurn = du.x > 0 ? Vec2(0, 1) : Vec2(0, -1);
+    } else {
+        angle = du.y > 0 ? 90 : 270;
+        vAfterTurn = du.y > 0 ? Vec2(-1, 0) : Vec2(1, 0);
+    }
+    const bool flipV = vAfterTurn.x * dv.x + vAfterTurn.y * dv.y < 0;
+    flush();
+    const Vec2 centre = (px[0] + px[3]) * 0.5f;
+    const SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                       static_cast<int>(std::lround(u1 - u0)),
+                       static_cast<int>(std::lround(v1 - v0))};
+    const SDL_FRect dst{centre.x - lengthU / 2, centre.y - lengthV / 2, lengthU, lengthV};
+    SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(blend));
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyExF(m_renderer, texture, &src, &dst, angle, nullptr,
+                      flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
 }
 
 void Renderer::flush() {

@@ -99,6 +99,9 @@ private:
     void queueQuad(SDL_Texture* texture, int blend, const Vec2 corners[4], const float uv[8],
                    const Color4B& color);
     void startBatch(SDL_Texture* texture, int blend);
+    // Draws a quarter-turned, upright quad as one turned SDL copy; false when it is not one.
+    bool copyTurnedQuad(SDL_Texture* texture, int blend, const Vec2 px[4], const float uv[8],
+                        const Color4B& color);
     void flush();
     void applyClip();
     AffineTransform designToPixel() const;
