@@ -24,6 +24,8 @@ struct TypeRule {
     const char* type;
     std::initializer_list<FieldRule> fields;
     bool widget;
+    // Pictures and texts, which keep their own size, take no "size".
+    bool sized = true;
 };
 
 // Fields every node may carry.
@@ -40,8 +42,11 @@ const TypeRule kTypes[] = {
     {"Node", {}, false},
     {"Layer", {}, false},
     {"LayerColor", {}, false},
-    {"Sprite", {{"image", Kind::PICTURE}, {"flipX", Kind::BOOL}, {"flipY", Kind::BOOL}}, false},
-    {"Particle", {{"file", Kind::TEXT}}, false},
+    {"Sprite",
+     {{"image", Kind::PICTURE}, {"flipX", Kind::BOOL}, {"flipY", Kind::BOOL}},
+     false,
+     false},
+    {"Particle", {{"file", Kind::TEXT}}, false, false},
     {"Widget", {}, true},
     {"Button",
      {{"normal", Kind::PICTURE},
@@ -53,13 +58,14 @@ const TypeRule kTypes[] = {
       {"pressedAction", Kind::BOOL}},
      true},
     {"ImageView", {{"image", Kind::PICTURE}}, true},
-    {"Text", {{"text", Kind::TEXT}, {"font", Kind::TEXT}, {"fontSize", Kind::NUMBER}}, true},
-    {"TextBMFont", {{"font", Kind::TEXT}, {"text", Kind::TEXT}}, true},
+    {"Text", {{"text", Kind::TEXT}, {"font", Kind::TEXT}, {"fontSize", Kind::NUMBER}}, true, false},
+    {"TextBMFont", {{"font", Kind::TEXT}, {"text", Kind::TEXT}}, true, false},
     {"LoadingBar",
      {{"image", Kind::PICTURE},
       {"percent", Kind::NUMBER},
       {"direction", Kind::CHOICE, {"left", "right"}}},
-     true},
+     true,
+     false},
     {"Slider",
      {{"bar", Kind::PICTURE},
       {"progressBar", Kind::PICTURE},
@@ -67,7 +73,8 @@ const TypeRule kTypes[] = {
       {"ballPressed", Kind::PICTURE},
       {"ballDisabled", Kind::PICTURE},
       {"percent", Kind::INTEGER}},
-     true},
+     true,
+     false},
     {"ScrollView",
      {{"direction", Kind::CHOICE, {"vertical", "horizontal", "both"}},
       {"innerSize", Kind::PAIR},
@@ -101,6 +108,7 @@ const TypeRule* findType(const std::string& type) {
 }
 
 const FieldRule* findField(const TypeRule& type, const std::string& name) {
+    if (name == "size" && !type.sized) return nullptr;
     for (const FieldRule& rule : kCommonFields) {
         if (name == rule.name) return &rule;
     }

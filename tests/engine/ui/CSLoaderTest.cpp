@@ -282,12 +282,36 @@ TEST_F(CSLoaderTest, AListOrPageViewSkipsChildrenThatAreNoWidgets) {
     EXPECT_TRUE(harness.hasLogLine("holds widgets only"));
 }
 
-TEST_F(CSLoaderTest, AFieldThatDoesNotApplyIsLoggedAndIgnored) {
+struct ExtraFieldCase {
+    const char* name;
+    const char* node;  // the root node's object
+    const char* logged;
+    Size size;  // the root's content size afterwards
+};
+
+class CSLoaderExtraField : public CSLoaderTest,
+                           public ::testing::WithParamInterface<ExtraFieldCase> {};
+
+TEST_P(CSLoaderExtraField, IsLoggedAndIgnored) {
+    const ExtraFieldCase& c = GetParam();
     Node* root = CSLoader::createNodeFromText(
-        R"({"layout": 1, "root": {"type": "Node", "name": "n", "percent": 5}})", "extra.csb");
-    ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(harness.hasLogLine("field \"percent\" does not apply to Node"));
+        std::string(R"({"layout": 1, "root": )") + c.node + "}", "extra.csb");
+    ASSERT_NE(root, nullptr) << c.name;
+    EXPECT_TRUE(harness.hasLogLine(c.logged)) << c.name;
+    EXPECT_EQ(root->getContentSize(), c.size) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CSLoaderExtraField,
+    ::testing::Values(
+        ExtraFieldCase{"percent on a node", R"({"type": "Node", "percent": 5})",
+                       "field \"percent\" does not apply to Node", Size::ZERO},
+        ExtraFieldCase{"size on a sprite",
+                       R"({"type": "Sprite", "image": {"frame": "logo.png"}, "size": [9, 9]})",
+                       "field \"size\" does not apply to Sprite", Size(40, 20)},
+        ExtraFieldCase{"size on a loading bar",
+                       R"({"type": "LoadingBar", "image": {"frame": "btn.png"}, "size": [9, 9]})",
+                       "field \"size\" does not apply to LoadingBar", Size(100, 50)}));
 
 TEST_F(CSLoaderTest, AMissingPictureStillBuildsTheScreen) {
     Node* root = CSLoader::createNodeFromText(R"({"layout": 1, "root": {"type": "Node",
