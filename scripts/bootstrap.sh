@@ -9,7 +9,7 @@ packages=(
     libcurl4-openssl-dev libsqlite3-dev
     libtinyxml-dev libtinyxml2-dev rapidjson-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth lame
 )
 
 missing=()
