@@ -1,0 +1,31 @@
+#include "desktop/DemoApplication.h"
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/AppInfo.h"
+#include "game/app/LoadHelper.h"
+#include "game/content/ScrambledFileResolver.h"
+
+#include <cstdlib>  // srand48
+#include <memory>
+
+DemoApplication::DemoApplication(std::function<eng::Scene*()> makeScene)
+    : m_makeScene(std::move(makeScene)) {}
+
+bool DemoApplication::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    setWindowTitle(windowTitle());
+    eng::Size design = AppDelegate::designSizeForFrame(director->getFrameSize());
+    director->setDesignResolutionSize(design.width, design.height,
+                                      eng::ResolutionPolicy::EXACT_FIT);
+    srand48(static_cast<long>(eng::Clock::nowSec()));
+    eng::FileUtils::getInstance()->setResolver(std::make_unique<ScrambledFileResolver>());
+    LoadHelper::loadSearchPathes();
+    eng::Scene* scene = m_makeScene();
+    if (scene == nullptr) return false;
+    director->runWithScene(scene);
+    return true;
+}
