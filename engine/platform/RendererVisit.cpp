@@ -65,10 +65,9 @@ void Renderer::drawSprite(Sprite* sprite, const Color4B& color) {
     Texture2D* texture = sprite->getTexture();
     const Size content = sprite->getContentSize();
     if (texture == nullptr) {
-        // A sprite without picture and without children stands for a picture that could not
-        // be found: a box the player can see, never a crash. A sprite that only groups
-        // children draws nothing itself.
-        if (!sprite->getChildren().empty()) return;
+        // A picture that cannot be found is drawn as a box the player can see, never a
+        // crash; a sprite that never had a picture draws nothing itself.
+        if (!sprite->isPictureMissing()) return;
         Rect box(0, 0, content.width, content.height);
         if (content.width <= 0 || content.height <= 0) {
             const Vec2 anchor = sprite->getAnchorPointInPoints();

@@ -47,7 +47,9 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (frame == nullptr) log("Sprite: no sprite frame named '%s'", name.c_str());
-    return createWithSpriteFrame(frame);
+    Sprite* sprite = createWithSpriteFrame(frame);
+    if (sprite != nullptr && frame == nullptr) sprite->m_pictureMissing = true;
+    return sprite;
 }
 
 bool Sprite::init() {
@@ -85,6 +87,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 void Sprite::setTexture(Texture2D* texture) {
     m_texture = texture;
     m_spriteFrame = nullptr;
+    m_pictureMissing = false;
     if (texture == nullptr) {
         m_rectPx = Rect::ZERO;
         m_rectRotated = false;
@@ -101,6 +104,7 @@ void Sprite::setTexture(const std::string& file) {
     if (texture == nullptr)
         log("Sprite: picture '%s' not loaded; the sprite shows nothing", file.c_str());
     setTexture(texture);
+    m_pictureMissing = texture == nullptr;
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -111,6 +115,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     RefPtr<SpriteFrame> hold(frame);
     m_texture = frame->getTexture();
     m_spriteFrame = frame;
+    m_pictureMissing = false;
     m_rectPx = frame->getRect();
     m_rectRotated = frame->isRotated();
     m_offsetPx = frame->getOffset();
@@ -125,6 +130,7 @@ void Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (frame == nullptr) {
         log("Sprite: no sprite frame named '%s'", name.c_str());
+        if (!m_texture) m_pictureMissing = true;
         return;
     }
     setSpriteFrame(frame);

@@ -54,6 +54,10 @@ public:
     bool isFlippedY() const { return m_flippedY; }
     void setBlendMode(BlendMode mode) { m_blendMode = mode; }
     BlendMode getBlendMode() const { return m_blendMode; }
+    // True while the sprite has no picture because the file or frame it was given by name
+    // cannot be found; the renderer then draws a placeholder box. An empty sprite is not
+    // missing anything.
+    bool isPictureMissing() const { return m_pictureMissing; }
 
 protected:
     Sprite();
@@ -67,6 +71,7 @@ private:
     bool m_flippedX = false;
     bool m_flippedY = false;
     BlendMode m_blendMode = BlendMode::NORMAL;
+    bool m_pictureMissing = false;
 };
 
 }  // namespace eng

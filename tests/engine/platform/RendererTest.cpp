@@ -190,16 +190,29 @@ TEST_F(RenderTest, MissingPictureDrawsAPlaceholderLoggedOnce) {
     EXPECT_EQ(lines, 1);
 }
 
-TEST_F(RenderTest, SpriteThatOnlyGroupsChildrenDrawsNothingItself) {
-    Sprite* group = Sprite::create();
-    group->setPosition(100, 50);
-    Sprite* child = Sprite::createWithTexture(solidTexture(4, 4, kRed));
-    group->addChild(child);
-    scene->addChild(group);
-    const Image image = frame();
-    EXPECT_EQ(pixelAt(image, 100, 50), kRed);
-    EXPECT_EQ(pixelAt(image, 110, 50), kBlack);
-    EXPECT_EQ(renderer->getPlaceholderCount(), 0u);
+TEST_F(RenderTest, OnlyAPictureAskedForAndNotFoundDrawsThePlaceholder) {
+    Sprite* empty = Sprite::create();  // never given a picture: draws nothing
+    empty->setPosition(40, 50);
+    empty->addChild(Sprite::createWithTexture(solidTexture(4, 4, kRed)));
+    scene->addChild(empty);
+    Sprite* noFrame = Sprite::createWithSpriteFrameName("no_such_frame.png");
+    noFrame->setPosition(100, 50);
+    scene->addChild(noFrame);
+    Sprite* kept = Sprite::createWithTexture(solidTexture(10, 10, kGreen));
+    kept->setPosition(160, 50);
+    kept->setSpriteFrame("no_such_frame.png");  // keeps the picture it has
+    scene->addChild(kept);
+    Image image = frame();
+    EXPECT_EQ(pixelAt(image, 40, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 46, 50), kBlack);
+    EXPECT_EQ(pixelAt(image, 160, 50), kGreen);
+    EXPECT_EQ(renderer->getPlaceholderCount(), 1u);
+    EXPECT_TRUE(noFrame->isPictureMissing());
+    noFrame->setTexture(solidTexture(6, 6, kBlue));  // found later: the box goes away
+    image = frame();
+    EXPECT_FALSE(noFrame->isPictureMissing());
+    EXPECT_EQ(pixelAt(image, 100, 50), kBlue);
+    EXPECT_EQ(renderer->getPlaceholderCount(), 1u);
 }
 
 TEST_F(RenderTest, ChildrenWithNegativeZDrawBehindTheirParent) {
