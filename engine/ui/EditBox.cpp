@@ -143,12 +143,11 @@ void EditBox::closeKeyboard() {
 }
 
 void EditBox::insertText(const std::string& utf8) {
-    std::string added;
-    const std::size_t room = m_maxLengthBytes > 0 && m_text.size() < std::size_t(m_maxLengthBytes)
-                                 ? std::size_t(m_maxLengthBytes) - m_text.size()
-                                 : 0;
     const bool limited = m_maxLengthBytes > 0;
+    const auto maxBytes = static_cast<std::size_t>(m_maxLengthBytes);
+    const std::size_t room = limited && m_text.size() < maxBytes ? maxBytes - m_text.size() : 0;
     if (limited && room == 0) return;
+    std::string added;
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t length = utf8CharLength(utf8, at);
         if (length == 0) {

@@ -216,8 +216,8 @@ bool readField(const FieldRule& rule, const rapidjson::Value& v, LayoutSpec::Val
     return false;
 }
 
-std::string describe(const std::string& parentPath, std::size_t index, const rapidjson::Value& v) {
-    std::string path = parentPath + "/" + std::to_string(index);
+// path followed by the node's name, when it has one: "root/2 'start'".
+std::string withName(std::string path, const rapidjson::Value& v) {
     if (v.IsObject()) {
         auto name = v.FindMember("name");
         if (name != v.MemberEnd() && name->value.IsString()) {
@@ -278,8 +278,8 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
         const rapidjson::Value& childValue = children->value[i];
         LayoutSpec child;
         bool childSkipped = false;
-        if (!readNode(childValue, describe(path, i, childValue), source, child, childSkipped,
-                      error)) {
+        if (!readNode(childValue, withName(path + "/" + std::to_string(i), childValue), source,
+                      child, childSkipped, error)) {
             return false;
         }
         if (!childSkipped) out.children.push_back(std::move(child));
@@ -321,14 +321,9 @@ std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
     }
     LayoutSpec spec;
     bool skipped = false;
-    std::string rootPath = "root";
-    if (root->value.IsObject()) {
-        auto name = root->value.FindMember("name");
-        if (name != root->value.MemberEnd() && name->value.IsString()) {
-            rootPath += std::string(" '") + name->value.GetString() + "'";
-        }
+    if (!readNode(root->value, withName("root", root->value), source, spec, skipped, error)) {
+        return std::nullopt;
     }
-    if (!readNode(root->value, rootPath, source, spec, skipped, error)) return std::nullopt;
     if (skipped) {
         error = "the root node has an unknown type";
         return std::nullopt;

@@ -337,7 +337,6 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     if (m_activeTouch == nullptr) {
         m_activeTouch = touch;
         m_takenFrom = nullptr;
-        m_takenOver = true;
         handlePress(touch->getLocation());
     }
     return true;
@@ -366,6 +365,11 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
     const Vec2 location = touch->getLocation();
     switch (event) {
         case TouchEventType::BEGAN:
+            // A view that takes no touches does not scroll; a container around it may.
+            if (!isEnabled() || !isTouchEnabled()) {
+                passToContainer(event, sender, touch);
+                return;
+            }
             if (m_activeTouch != nullptr) return;
             m_activeTouch = touch;
             m_takenFrom = sender;
@@ -373,7 +377,10 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
             handlePress(location);
             return;
         case TouchEventType::MOVED: {
-            if (touch != m_activeTouch || m_takenFrom != sender) return;
+            if (touch != m_activeTouch || m_takenFrom != sender) {
+                passToContainer(event, sender, touch);
+                return;
+            }
             if (!m_takenOver) {
                 const Vec2 moved = location - m_pressPoint;
                 const float distance = m_direction == Direction::VERTICAL     ? std::fabs(moved.y)
@@ -388,7 +395,10 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
         }
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:
-            if (touch != m_activeTouch || m_takenFrom != sender) return;
+            if (touch != m_activeTouch || m_takenFrom != sender) {
+                passToContainer(event, sender, touch);
+                return;
+            }
             m_activeTouch = nullptr;
             m_takenFrom = nullptr;
             if (m_takenOver) {

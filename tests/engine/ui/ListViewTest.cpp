@@ -118,6 +118,14 @@ TEST_F(ListViewTest, ADragOnARowScrollsTheListAndCancelsTheRowsTouch) {
                                                        ui::Widget::TouchEventType::CANCELED}));
 }
 
+TEST_F(ListViewTest, AListThatTakesNoTouchesDoesNotScrollFromARowEither) {
+    addTenRows();
+    list->setTouchEnabled(false);
+    harness.drag(Vec2(150, 215), Vec2(150, 315), 5);
+    EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -390));
+    EXPECT_EQ(records[1].clicks, 0) << "released off the row";
+}
+
 TEST_F(ListViewTest, ATapOnARowStillClicksIt) {
     addTenRows();
     harness.tap(Vec2(150, 215));
