@@ -1,0 +1,511 @@
+// Life cycle, dealing, touches, selection, swaps, the hint and the periodic update.
+#include "game/board/BoardLayer.h"
+
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "game/battle/GameScene.h"
+#include "game/battle/SkillLayer.h"
+#include "game/board/BoardArt.h"
+
+#include <algorithm>
+
+namespace {
+
+// The fixed first deal of the tutorial, slot order (row 0 first), and its scripted refills.
+constexpr int kGemMyType[BoardModel::kVisibleSlots] = {3, 3, 4, 4, 2, 2, 4, 4, 2, 2, 3, 3, 5, 1,
+                                                       5, 4, 4, 2, 2, 1, 3, 3, 5, 5, 4, 4, 1, 2,
+                                                       2, 3, 3, 5, 5, 1, 4, 4, 2, 2, 1, 3, 3, 5};
+constexpr int kGemComboType[15] = {1, 3, 1, 1, 1, 5, 1, 1, 5, 3, 2, 4, 5, 3, 2};
+constexpr int kTutorialLastScriptedStep = 12;
+
+constexpr int kSelectionPulseTag = 2;
+constexpr int kHintPulseTag = 260;
+
+bool isUntouchableType(ELE_TYPE type) {
+    return type >= ELE_MYSTERIOUS && type != ELE_WOOD;
+}
+
+}  // namespace
+
+BoardLayer* BoardLayer::create(int colourCount, bool isMineral, const ConfigCopyData& stageData,
+                               bool isArena, GameScene* scene) {
+    auto* layer = new BoardLayer();
+    if (!layer->initWithStage(colourCount, isMineral, stageData, isArena, scene)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool BoardLayer::initWithStage(int colourCount, bool isMineral, const ConfigCopyData& stageData,
+                               bool isArena, GameScene* scene) {
+    m_colourCount = colourCount;
+    m_isMineral = isMineral;
+    m_stageData = stageData;
+    m_isArena = isArena;
+    m_scene = scene;
+    return init();
+}
+
+bool BoardLayer::init() {
+    if (!eng::Layer::init()) return false;
+    eng::Sprite* bg = BoardArt::createSprite("battle_board.png");
+    bg->setAnchorPoint(eng::Vec2(0, 0));
+    bg->setPosition(0, 0);
+    addChild(bg, -1, "bg");
+    m_bgSize = bg->getContentSize();
+    if (m_bgSize.width <= 0.0f) {
+        // Without its picture the board still spans its cells and margins.
+        m_bgSize = eng::Size(BoardModel::kColumns * kCellSize + 10.0f,
+                             BoardModel::kVisibleRows * kCellSize + 20.0f);
+    }
+    setContentSize(m_bgSize);
+    start();
+    return true;
+}
+
+void BoardLayer::start() {
+    newGame(false);
+    if (m_isArena) {
+        // The opponent's pace would come from its arena rank record; without one it is 3 s.
+        m_autoMoveInterval = 3.0f;
+        return;
+    }
+    const float intervalSec = m_isMineral ? 1.0f : 0.75f;
+    schedule([this](float dtSec) { update(dtSec); }, intervalSec, "update");
+}
+
+eng::Vec2 BoardLayer::getGemPosition(int row, int col) const {
+    return eng::Vec2(col * kCellSize + kCellSize / 2 + 5, row * kCellSize + kCellSize / 2 + 10);
+}
+
+eng::Vec2 BoardLayer::getGemPosition(const GemCellEx* gem) const {
+    if (gem == nullptr) return eng::Vec2::ZERO;
+    if (safeGetCell(gem->row, gem->col) != gem) return eng::Vec2::ZERO;
+    return getGemPosition(gem->row, gem->col);
+}
+
+void BoardLayer::setNodePostionToMid(eng::Node* node, const eng::Vec2& offset) const {
+    if (node == nullptr) return;
+    node->setPosition(eng::Vec2(m_bgSize.width / 2, m_bgSize.height / 2) + offset);
+}
+
+GemCellEx* BoardLayer::safeGetCell(int index) const {
+    return gemAt(m_model.safeGetCell(index));
+}
+
+GemCellEx* BoardLayer::safeGetCell(int row, int col) const {
+    return gemAt(m_model.safeGetCell(row, col));
+}
+
+GemCellEx* BoardLayer::getSideGemCell(DragDirection direction) const {
+    const GemCellEx* gem = m_selectedGem.get();
+    if (gem == nullptr) return nullptr;
+    int row = gem->row, col = gem->col;
+    switch (direction) {
+        case DRAG_LEFT:
+            --col;
+            break;
+        case DRAG_RIGHT:
+            ++col;
+            break;
+        case DRAG_UP:
+            ++row;
+            break;
+        case DRAG_DOWN:
+            --row;
+            break;
+        default:
+            return nullptr;
+    }
+    if (row < 0 || row >= BoardModel::kVisibleRows) return nullptr;
+    return safeGetCell(row, col);
+}
+
+bool BoardLayer::isBoardRefreshUsed() const {
+    SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
+    return skills != nullptr && skills->isBoardRefreshUsed();
+}
+
+void BoardLayer::clearBoardRefreshUsed() {
+    SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
+    if (skills != nullptr) skills->setBoardRefreshUsed(false);
+}
+
+// ---- dealing ---------------------------------------------------------------------------------
+
+GemCellEx* BoardLayer::createBlock(int row, int col, int startRow, bool refill, ELE_TYPE ele) {
+    if (!cellInBoard(row, col)) return nullptr;
+    ELE_TYPE type = generateGemCellType(ele);
+    if (m_scene != nullptr && m_scene->isTutorialActive() &&
+        m_tutorialStep <= kTutorialLastScriptedStep) {
+        if (refill) {
+            type = static_cast<ELE_TYPE>(kGemComboType[m_tutorialStep]);
+            ++m_tutorialStep;
+        } else if (row < BoardModel::kVisibleRows) {
+            type = static_cast<ELE_TYPE>(kGemMyType[getGemIndex(row, col)]);
+        }
+    }
+    GemCellEx* gem = GemCellEx::create(type, kCellSize);
+    if (gem == nullptr) return nullptr;
+    gem->setPosition(getGemPosition(row, col).x, (startRow + 7) * kCellSize);
+    addChild(gem);
+    setCell(row, col, gem);
+    m_allGems.emplace_back(gem);
+    return gem;
+}
+
+void BoardLayer::putGem(int row, int col, bool empty, ELE_TYPE type, GemCellModifier modifier) {
+    if (row < 0 || row >= BoardModel::kVisibleRows || col < 0 || col >= BoardModel::kColumns) {
+        return;
+    }
+    takeOffBoard(safeGetCell(row, col));
+    if (empty) return;
+    GemCellEx* gem = GemCellEx::create(type, kCellSize);
+    if (gem == nullptr) return;
+    gem->modifier = modifier;
+    gem->setPosition(getGemPosition(row, col));
+    addChild(gem);
+    setCell(row, col, gem);
+    m_allGems.emplace_back(gem);
+    applyModifierDecoration(gem);
+}
+
+void BoardLayer::takeOffBoard(GemCellEx* gem) {
+    if (gem == nullptr) return;
+    if (safeGetCell(gem->row, gem->col) == gem) setCell(gem->row, gem->col, nullptr);
+    gem->marked = true;
+    gem->setVisible(false);
+    if (m_selectedGem.get() == gem) m_selectedGem = nullptr;
+}
+
+void BoardLayer::clearBoard(bool all) {
+    deselectCurrentGem(m_selectedGem.get());
+    const bool everything = all || isBoardRefreshUsed();
+    for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot) {
+        GemCellEx* gem = safeGetCell(slot);
+        if (gem == nullptr) continue;
+        // Stones of a mineral stage survive an ordinary re-deal.
+        if (everything || !(m_isMineral && gem->type == ELE_STONE)) takeOffBoard(gem);
+    }
+}
+
+void BoardLayer::resetBoard(bool all) {
+    clearBoard(all);
+    if (all || isBoardRefreshUsed()) {
+        for (auto& entry : m_iceSprites) entry.second->removeFromParent();
+        m_iceSprites.clear();
+        m_model.clearIce();
+    }
+    for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
+        for (int col = 0; col < BoardModel::kColumns; ++col) {
+            if (m_isMineral && safeGetCell(row, col) != nullptr) continue;
+            m_firstDeal = false;
+            GemCellEx* gem = createBlock(row, col, row, false, ELE_NONE);
+            if (gem == nullptr) continue;
+            // No ready-made three: redraw while the gem repeats both gems to its left or
+            // both gems below it.
+            auto repeats = [&]() {
+                const ELE_TYPE t = gem->type;
+                return (t == safeGetCellType(row, col - 1) && t == safeGetCellType(row, col - 2)) ||
+                       (t == safeGetCellType(row - 1, col) && t == safeGetCellType(row - 2, col));
+            };
+            while (repeats()) {
+                gem->type = gem->typeBeforeVirus = gem->typeBeforeIce =
+                    generateGemCellType(ELE_NONE);
+                gem->setTextureByEleType(gem->type);
+            }
+        }
+    }
+    clearBoardRefreshUsed();
+}
+
+void BoardLayer::dealUntilPlayable(bool all) {
+    int index = -1;
+    resetBoard(all);
+    for (int attempt = 1; attempt < kRedealCap && !hasPossibleCombos(index); ++attempt) {
+        resetBoard(all);
+    }
+    if (!hasPossibleCombos(index)) {
+        // One full re-deal, as the refresh prop gives; if even that has no move the board
+        // stays as it is.
+        resetBoard(true);
+        if (!hasPossibleCombos(index)) eng::log("BoardLayer: dealt a board without a move");
+    }
+    shuffleAllDown();
+}
+
+void BoardLayer::newGame(bool all) {
+    m_suppressFirstChain = true;
+    dealUntilPlayable(all);
+}
+
+void BoardLayer::refresh(bool all) {
+    hideHint();
+    newGame(all);
+    if (m_redMarkActive) onTouchRedSpriteNum4(true, true, false);
+    m_hintTicks = 0;
+}
+
+// ---- touches and selection -------------------------------------------------------------------
+
+void BoardLayer::playTouchSound() {
+    // The board has no sound device of its own; the battle scene's sound goes with the scene.
+}
+
+bool BoardLayer::gemRefusesTouch(const GemCellEx* gem) const {
+    if (gem == nullptr) return true;
+    // A gem above a hole or above a gem about to leave would swap into empty space.
+    for (int row = 0; row < gem->row; ++row) {
+        const GemCellEx* below = safeGetCell(row, gem->col);
+        if (below == nullptr || below->marked) return true;
+    }
+    if (m_scene == nullptr || m_scene->isGameOver() || m_scene->isTouchBlocked()) return true;
+    if (gem->getParent() != m_scene->getPlayerBoard()) return true;
+    if (gem->marked || !gem->settled) return true;
+    if (gem->getActionByTag(GemCellEx::kFallTag) != nullptr) return true;
+    if (gem->getActionByTag(GemCellEx::kBounceTag) != nullptr) return true;
+    if (m_touchLocked) return true;
+    if (indexHadIceSprite(getGemIndex(gem->row, gem->col))) return true;
+    if (isUntouchableType(gem->type)) return true;
+    // One chain at a time: a swap made while a chain runs would start a second one.
+    return m_busy || m_swapping || !m_destroying.empty();
+}
+
+void BoardLayer::selectedGem(GemCellEx* gem) {
+    if (gem == nullptr || isUntouchableType(gem->type)) return;
+    if (gem == m_selectedGem.get()) return;
+    if (m_selectedGem) m_selectedGem->removeChildByTag(GemCellEx::kSelectionTag);
+    m_selectedGem = gem;
+    eng::Sprite* marker = BoardArt::createSprite("hinit.png");
+    marker->setPosition(gem->getContentSize().width / 2, gem->getContentSize().height / 2);
+    gem->addChild(marker, 1, GemCellEx::kSelectionTag);
+    auto* pulse = eng::RepeatForever::create(eng::Sequence::create(
+        eng::ScaleTo::create(0.2f, 1.1f), eng::ScaleTo::create(0.2f, 0.9090909f), nullptr));
+    pulse->setTag(kSelectionPulseTag);
+    marker->runAction(pulse);
+}
+
+void BoardLayer::deselectCurrentGem(GemCellEx* gem) {
+    if (gem != nullptr && isUntouchableType(gem->type) && gem != m_selectedGem.get()) return;
+    if (m_selectedGem) m_selectedGem->removeChildByTag(GemCellEx::kSelectionTag);
+    m_selectedGem = nullptr;
+}
+
+void BoardLayer::clearSwap() {
+    m_swapping = false;
+    m_model.userMove = false;
+    m_model.swapIndexA = -1;
+    m_model.swapIndexB = -1;
+}
+
+void BoardLayer::onTouchDown(GemCellEx* gem) {
+    if (gem == nullptr) return;
+    if (gem->type == ELE_MYSTERIOUS) {
+        m_selectedGem = gem;  // selected without a marker; nothing else happens
+        return;
+    }
+    if (gem->getNumberOfRunningActions() > 0) return;
+    GemCellEx* selected = m_selectedGem.get();
+    if (selected != nullptr && safeGetCell(selected->row, selected->col) != selected) {
+        deselectCurrentGem(selected);  // the old selection has left the board
+        selected = nullptr;
+    }
+    if (selected == nullptr) {
+        selectedGem(gem);
+        return;
+    }
+    if (gem == selected) {
+        deselectCurrentGem(gem);
+        return;
+    }
+    const bool adjacent = (gem->row == selected->row && std::abs(gem->col - selected->col) == 1) ||
+                          (gem->col == selected->col && std::abs(gem->row - selected->row) == 1);
+    if (!adjacent) {
+        deselectCurrentGem(selected);
+        selectedGem(gem);
+        return;
+    }
+    if (gem->invincible || selected->invincible) return;
+    m_model.swapIndexA = getGemIndex(selected->row, selected->col);
+    m_model.swapIndexB = getGemIndex(gem->row, gem->col);
+    m_swapping = true;
+    m_model.userMove = true;
+    const bool cubeA = selected->isHypercube();
+    const bool cubeB = gem->isHypercube();
+    if (!cubeA && !cubeB) {
+        exchangeAction(selected, gem);
+    } else if (cubeA != cubeB) {
+        ++m_stats.moves;
+        removeAll();  // the hypercube fires in place
+    } else {
+        clearSwap();  // two hypercubes tapped together do nothing
+    }
+    deselectCurrentGem(m_selectedGem.get());
+}
+
+void BoardLayer::onTouchDrag(GemCellEx*, DragDirection direction) {
+    if (direction == DRAG_NONE) return;
+    eng::RefPtr<GemCellEx> selected = m_selectedGem;
+    if (!selected || selected->invincible) return;
+    GemCellEx* neighbour = getSideGemCell(direction);
+    if (neighbour == nullptr || gemRefusesTouch(neighbour)) return;
+    m_model.swapIndexA = getGemIndex(selected->row, selected->col);
+    m_model.swapIndexB = getGemIndex(neighbour->row, neighbour->col);
+    m_swapping = true;
+    m_model.userMove = true;
+    neighbour->dragHandled = true;
+    if (selected->isHypercube() || neighbour->isHypercube()) {
+        if (selected->isHypercube() && neighbour->isHypercube()) {
+            for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot) {
+                GemCellEx* gem = safeGetCell(slot);
+                if (gem != nullptr && !gem->marked) {
+                    gem->marked = true;
+                    gem->removeType = REMOVE_HYPERCUBE;
+                }
+            }
+        }
+        ++m_stats.moves;
+        removeAll();
+    } else {
+        exchangeAction(selected.get(), neighbour);
+    }
+    deselectCurrentGem(m_selectedGem.get());
+}
+
+// ---- swaps -----------------------------------------------------------------------------------
+
+void BoardLayer::exchangeAction(GemCellEx* a, GemCellEx* b) {
+    if (m_model.findCombosIfSwitchGem(a, b)) {
+        exchangeGemAction(a, b);
+        return;
+    }
+    // A bounced swap is no move: the swap slots and the player's-move flag do not stay.
+    clearSwap();
+    exchangeGemAndReverseAction(a, b);
+}
+
+void BoardLayer::exchangeGemAction(GemCellEx* a, GemCellEx* b) {
+    if (a == nullptr || b == nullptr) return;
+    m_model.swapIndexA = getGemIndex(a->row, a->col);
+    m_model.swapIndexB = getGemIndex(b->row, b->col);
+    ++m_stats.moves;
+    const eng::Vec2 cellA = getGemPosition(a);
+    const eng::Vec2 cellB = getGemPosition(b);
+    a->stopActionByTag(GemCellEx::kSwapTag);
+    b->stopActionByTag(GemCellEx::kSwapTag);
+    auto* moveA = eng::EaseIn::create(eng::MoveTo::create(0.1f, cellB), 2.0f);
+    moveA->setTag(GemCellEx::kSwapTag);
+    a->runAction(moveA);
+    eng::RefPtr<GemCellEx> keepA = a;
+    eng::RefPtr<GemCellEx> keepB = b;
+    auto* moveB = eng::Sequence::create(eng::EaseIn::create(eng::MoveTo::create(0.1f, cellA), 2.0f),
+                                        eng::CallFunc::create([this, keepA, keepB]() {
+                                            exchangeGemCellPos(keepA.get(), keepB.get());
+                                            keepA->dragHandled = false;
+                                            keepB->dragHandled = false;
+                                            if (m_redMarkActive)
+                                                onTouchRedSpriteNum4(true, true, false);
+                                            removeAll();
+                                        }),
+                                        nullptr);
+    moveB->setTag(GemCellEx::kSwapTag);
+    b->runAction(moveB);
+}
+
+void BoardLayer::exchangeGemAndReverseAction(GemCellEx* a, GemCellEx* b) {
+    if (a == nullptr || b == nullptr) return;
+    const eng::Vec2 cellA = getGemPosition(a);
+    const eng::Vec2 cellB = getGemPosition(b);
+    for (GemCellEx* gem : {a, b}) {
+        const eng::Vec2 own = gem == a ? cellA : cellB;
+        const eng::Vec2 other = gem == a ? cellB : cellA;
+        gem->stopActionByTag(GemCellEx::kBounceTag);
+        auto* bounce = eng::Sequence::create(
+            eng::EaseOut::create(eng::MoveTo::create(0.1f, other), 2.0f),
+            eng::DelayTime::create(0.05f),
+            eng::EaseOut::create(eng::MoveTo::create(0.1f, own), 2.0f),
+            eng::CallFunc::create([gem]() { gem->dragHandled = false; }), nullptr);
+        bounce->setTag(GemCellEx::kBounceTag);
+        gem->runAction(bounce);
+    }
+}
+
+// ---- hint and update -------------------------------------------------------------------------
+
+void BoardLayer::addHintMarker(GemCellEx* gem) {
+    if (gem == nullptr || gem->getChildByTag(GemCellEx::kHintTag) != nullptr) return;
+    eng::Sprite* marker = BoardArt::createSprite("hinit.png");
+    marker->setPosition(gem->getContentSize().width / 2, gem->getContentSize().height / 2);
+    gem->addChild(marker, 50, GemCellEx::kHintTag);
+    auto* pulse = eng::RepeatForever::create(eng::Sequence::create(
+        eng::ScaleTo::create(0.2f, 0.8f), eng::ScaleTo::create(0.2f, 1.0f), nullptr));
+    pulse->setTag(kHintPulseTag);
+    marker->runAction(pulse);
+    m_hintGems.emplace_back(gem);
+}
+
+void BoardLayer::showHint() {
+    m_hintShown = true;
+    int index = -1;
+    if (!hasPossibleCombos(index)) return;
+    addHintMarker(safeGetCell(index));
+    if (m_model.partnerHintEnabled) {
+        addHintMarker(safeGetCell(m_model.hintPartnerA));
+        addHintMarker(safeGetCell(m_model.hintPartnerB));
+    }
+}
+
+void BoardLayer::hideHint() {
+    for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot) {
+        if (GemCellEx* gem = safeGetCell(slot)) gem->removeChildByTag(GemCellEx::kHintTag);
+    }
+    for (auto& gem : m_hintGems) gem->removeChildByTag(GemCellEx::kHintTag);
+    m_hintGems.clear();
+    m_model.partnerHintEnabled = true;
+    m_hintShown = false;
+}
+
+void BoardLayer::update(float) {
+    if (m_isArena) quickCombo(1);
+    if (m_scene != nullptr && m_scene->isBattleClockRunning() && !m_busy) {
+        ++m_hintTicks;
+        if (m_hintTicks == 3) {
+            showHint();
+        } else if (!m_hintShown && m_hintTicks > 3) {
+            m_hintTicks = 0;
+        }
+    }
+    if (m_quickCombosLeft > 0 && !m_busy) quickCombo(m_quickCombosLeft);
+    SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
+    const int combo = m_model.comboCount;
+    if (combo == m_lastComboCount) {
+        if (combo > 1) {
+            const comboStaut grade = combo > 6   ? STAUT_PERFECT
+                                     : combo > 4 ? STAUT_GREAT
+                                     : combo > 2 ? STAUT_GOOD
+                                                 : STAUT_NONE;
+            addComboImage(grade);
+            if (skills != nullptr) skills->stopQuickBtnAction();
+        }
+        m_model.comboCount = 0;
+    } else if (skills != nullptr) {
+        skills->stopQuickBtnAction();
+    }
+    m_lastComboCount = m_model.comboCount;
+}
+
+bool BoardLayer::isSettled() const {
+    if (m_busy || m_swapping || !m_destroying.empty()) return false;
+    if (getNumberOfRunningActions() > 0) return false;
+    for (int slot = 0; slot < BoardModel::kSlots; ++slot) {
+        const GemCellEx* gem = safeGetCell(slot);
+        if (gem == nullptr) continue;
+        if (gem->getActionByTag(GemCellEx::kFallTag) || gem->getActionByTag(GemCellEx::kSwapTag) ||
+            gem->getActionByTag(GemCellEx::kBounceTag)) {
+            return false;
+        }
+    }
+    return true;
+}

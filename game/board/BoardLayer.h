@@ -1,0 +1,214 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+#include "game/board/BoardModel.h"
+#include "game/board/GemCellEx.h"
+#include "game/board/GemRemoveReport.h"
+#include "game/content/ConfigCopy.h"
+
+#include <array>
+#include <map>
+#include <vector>
+
+class GameScene;
+
+// What a board has done since it was created; the board demo prints it.
+struct BoardStats {
+    int moves = 0;          // swaps that started a chain (the player's and automatic ones)
+    int waves = 0;          // removal waves reported to the scene
+    int gems = 0;           // gems removed by those waves
+    int specialsMade = 0;   // special gems created
+    int specialsFired = 0;  // special gems that fired
+};
+
+// The match-3 board of a battle: 6 columns by 7 visible rows of gems over a spawn area of 7
+// more rows. It reads the player's taps and drags, plays a swap only when it makes a match,
+// runs the removal chain wave by wave (marking, blasts, removal, report, refill, gravity),
+// counts combos, shows the hint, plays automatic moves and re-deals when no move is left.
+// It talks to the battle scene only through the scene's listener operations.
+class BoardLayer : public eng::Layer {
+public:
+    static constexpr float kCellSize = 68.0f;
+    static constexpr int kRedealCap = 10;  // deals tried before one full re-deal
+
+    static BoardLayer* create(int colourCount, bool isMineral, const ConfigCopyData& stageData,
+                              bool isArena, GameScene* scene);
+    bool init() override;
+    // Deals the first board; a player board then runs update every 0.75 s (1.0 s in a
+    // mineral stage). The opponent board is driven by the scene at autoMoveInterval.
+    void start();
+    // The periodic update: automatic moves, hint ticks, the chain's grade picture.
+    void update(float dtSec) override;
+
+    // Deal or re-deal. newGame deals until the board has a move (see kRedealCap); refresh
+    // also hides the hint first and resets the hint ticks.
+    void newGame(bool all);
+    void refresh(bool all);
+    void resetBoard(bool all);
+    void clearBoard(bool all);
+    // Plays n automatic moves, one per settled chain. A request made while a chain runs is
+    // kept and played when the board settles.
+    void quickCombo(int moves);
+
+    // Geometry (board units).
+    eng::Vec2 getGemPosition(int row, int col) const;
+    eng::Vec2 getGemPosition(const GemCellEx* gem) const;
+    void setNodePostionToMid(eng::Node* node, const eng::Vec2& offset) const;
+    eng::Size getBgSize() const { return m_bgSize; }
+
+    // Grid access; null (type 0) off the grid or for an empty slot.
+    static int getGemIndex(int row, int col) { return BoardModel::getGemIndex(row, col); }
+    static bool cellInBoard(int row, int col) { return BoardModel::cellInBoard(row, col); }
+    GemCellEx* safeGetCell(int index) const;
+    GemCellEx* safeGetCell(int row, int col) const;
+    GemCellEx* board(int row, int col) const { return safeGetCell(row, col); }
+    ELE_TYPE safeGetCellType(int row, int col) const { return m_model.safeGetCellType(row, col); }
+    void setCell(int row, int col, GemCellEx* gem) { m_model.setCell(row, col, gem); }
+    void exchangeGemCellPos(GemCellEx* a, GemCellEx* b) { m_model.exchangeGemCellPos(a, b); }
+    // The neighbour of the selected gem in a drag direction, or null.
+    GemCellEx* getSideGemCell(DragDirection direction) const;
+    bool isNeedShuffleDown() const { return m_model.isNeedShuffleDown(); }
+    bool isNeedFillBoard() const { return m_model.isNeedFillBoard(); }
+
+    // Input, from the gems.
+    void onTouchDown(GemCellEx* gem);
+    void onTouchDrag(GemCellEx* gem, DragDirection direction);
+    void deselectCurrentGem(GemCellEx* gem);
+    void selectedGem(GemCellEx* gem);
+    // Whether a touch that began on gem is refused (not claimed).
+    bool gemRefusesTouch(const GemCellEx* gem) const;
+    void playTouchSound();
+
+    // Queries of other parts of the battle.
+    bool isCanUseSkill(ELE_TYPE type) const { return m_model.isCanUseSkill(type); }
+    bool hyperCubeUsed() const { return m_model.hyperCubeUsed(); }
+    bool bothHyperCube() const { return m_model.bothHyperCube(); }
+    bool hasPossibleCombos(int& index) { return m_model.hasPossibleCombos(index); }
+    void showHint();
+    void hideHint();
+    bool isBusy() const { return m_busy; }
+    bool isHintShown() const { return m_hintShown; }
+    int getComboCount() const { return m_model.comboCount; }
+    int getQuickCombosLeft() const { return m_quickCombosLeft; }
+    float getAutoMoveInterval() const { return m_autoMoveInterval; }
+    bool isArena() const { return m_isArena; }
+    const BoardStats& getStats() const { return m_stats; }
+    // The rules' view of the grid (tests and tools read it).
+    BoardModel& getModel() { return m_model; }
+    // True while nothing runs: no chain, no swap, no gem moving.
+    bool isSettled() const;
+
+    // Puts a new gem of type and modifier in the visible slot (row, col) at its cell, in place
+    // of the gem there; an empty slot when empty is set. For fixed boards (the board probe,
+    // fixtures); draws no random number.
+    void putGem(int row, int col, bool empty, ELE_TYPE type, GemCellModifier modifier);
+
+    // Gem creation.
+    GemCellEx* createBlock(int row, int col, int startRow, bool refill, ELE_TYPE ele);
+    static ELE_TYPE generateGemCellType(ELE_TYPE ele) {
+        return BoardModel::generateGemCellType(ele);
+    }
+
+    // The chain.
+    void removeAll();
+    bool markCombo() { return m_model.markCombo(); }
+    void shuffleDown();
+    void shuffleAllDown();
+    void fillBoard();
+    void addCombo(bool cascade);
+    void addComboImage(comboStaut grade);
+    void cbGemMoveActionCallback();
+
+    // Swaps.
+    void exchangeAction(GemCellEx* a, GemCellEx* b);
+    void exchangeGemAction(GemCellEx* a, GemCellEx* b);
+    void exchangeGemAndReverseAction(GemCellEx* a, GemCellEx* b);
+
+    // Removal waves.
+    float beforeExplosiveAction();
+    void removeCombo();
+    void cbBeginExplosiveAction();
+    void cbChangeGemModifierAction(GemCellEx* gem);
+    // The decoration of the gem's modifier, without a grade picture.
+    void applyModifierDecoration(GemCellEx* gem);
+    void onGemExplosiveModifier(GemCellEx* gem);
+    void onGemRowColumnRemoveModifier(GemCellEx* gem);
+    void onGemHypercubeModifier(GemCellEx* gem);
+    void resetInvincibleStatus() { m_model.resetInvincibleStatus(); }
+
+    // Destruction by monster abilities: the gems play their destruction frames and leave
+    // without firing or being reported; the board then refills once and the chain runs.
+    void beDestoryGemRunRemoveAction(GemCellEx* gem, bool last);
+    void destoryGemSpecial();
+    void destoryGemRand(int count);
+
+    // Hazard hooks of the removal wave.
+    void removeIceSprite(const GemRemoveReport& report);
+    bool indexHadIceSprite(int slot) const { return m_model.indexHadIceSprite(slot); }
+
+    // Board skills: pending counters worked off after each settled chain, and the red marks.
+    void doSceondSkill();
+    void onTouchRedSpriteNum4(bool show, bool active, bool unused);
+
+    // The tutorial's next step after a scripted move settled.
+    void updateNoviceGuide(float delaySec);
+
+private:
+    BoardLayer() = default;
+    bool initWithStage(int colourCount, bool isMineral, const ConfigCopyData& stageData,
+                       bool isArena, GameScene* scene);
+    GemCellEx* gemAt(GemState* state) const { return static_cast<GemCellEx*>(state); }
+    void takeOffBoard(GemCellEx* gem);
+    void dealUntilPlayable(bool all);
+    void animateFall(const GemStateList& gems, bool wholeGrid);
+    void playQuickCombo(int moves);
+    void settle();
+    void releaseRemovedGems();
+    void clearSwap();
+    void addHintMarker(GemCellEx* gem);
+    void runDestruction(const std::vector<GemCellEx*>& gems);
+    void refillAfterDestruction();
+    void addPictureAnimation(const std::vector<std::string>& frames, float delaySec,
+                             const eng::Vec2& position, const eng::Vec2& anchor, int zOrder);
+    bool isBoardRefreshUsed() const;
+    void clearBoardRefreshUsed();
+
+    BoardModel m_model;
+    std::vector<eng::RefPtr<GemCellEx>> m_allGems;
+    int m_colourCount = 5;
+    bool m_isMineral = false;
+    ConfigCopyData m_stageData;
+    bool m_isArena = false;
+    GameScene* m_scene = nullptr;  // the scene owns the board
+    eng::Size m_bgSize;
+
+    eng::RefPtr<GemCellEx> m_selectedGem;
+    bool m_swapping = false;
+    int m_lastComboCount = 0;
+    bool m_busy = false;
+    bool m_cascade = false;
+    bool m_touchLocked = false;
+
+    int m_hintTicks = 0;
+    bool m_hintShown = false;
+    std::vector<eng::RefPtr<GemCellEx>> m_hintGems;
+
+    int m_quickCombosLeft = 0;
+    float m_autoMoveInterval = 5.0f;
+    bool m_firstDeal = true;
+    bool m_suppressFirstChain = true;
+
+    bool m_redMarkActive = false;
+    std::array<int, 5> m_pendingSkillCounts{};  // blue 1, red 2, yellow 3, green 4, yellow 4
+    int m_tutorialStep = 0;
+    int m_tutorialMoveIndex = -1;
+    std::map<int, eng::RefPtr<eng::Node>> m_iceSprites;  // slot -> ice picture
+
+    // Destruction requests that arrived while a chain ran.
+    bool m_pendingDestroySpecial = false;
+    int m_pendingDestroyRand = 0;
+    std::vector<eng::RefPtr<GemCellEx>> m_destroying;
+
+    BoardStats m_stats;
+};

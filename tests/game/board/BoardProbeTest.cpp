@@ -1,0 +1,145 @@
+// The board probe on fixed boards: golden output, and the errors of malformed files.
+#include "game/board/BoardProbe.h"
+
+#include "engine/testing/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+const char* kPlainBoard =
+    "# a three of red made by a swap in the bottom row\n"
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B G Y B G\n"
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B G O B G\n"
+    "R R O R G Y\n";
+
+std::string probe(const std::string& text, std::string* errors = nullptr, int* status = nullptr) {
+    eng::EngineHarness harness;
+    std::ostringstream out, err;
+    const int code = BoardProbe::runText(text, "board.txt", out, err);
+    if (errors != nullptr) *errors = err.str();
+    if (status != nullptr) *status = code;
+    return out.str();
+}
+
+const char* kFourBoard =
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B G Y B G\n"
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y R G O B G\n"
+    "R G R R O Y\n";
+
+struct GoldenCase {
+    const char* name;
+    const char* board;
+    const char* commands;
+    std::vector<std::string> lines;
+};
+
+class BoardProbeGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(BoardProbeGolden, ReportsWhatTheBoardDid) {
+    const GoldenCase& c = GetParam();
+    std::string errors;
+    int status = -1;
+    const std::string out = probe(std::string(c.board) + c.commands, &errors, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "");
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(out, expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, BoardProbeGolden,
+    ::testing::Values(
+        GoldenCase{
+            "plain_three",
+            kPlainBoard,
+            "swap 0 3 0 2\n",
+            {R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"call":"onGemExplode","report":[{"key":0,"gems":[[0,0,4],[0,1,4],[0,2,4]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 0 3 0 2","played":true,"board":["O R B B G Y","B G Y G Y B","G Y B Y B G","Y B G B G Y","B G Y G Y B","G Y B O B G","Y B G O G Y"]})"}},
+        // The moved gem is the second of the four: it becomes explosive, the three others
+        // merge into it and are reported under key 5.
+        GoldenCase{
+            "four_makes_an_explosive",
+            kFourBoard,
+            "swap 1 1 0 1\n",
+            {R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"call":"onGemExplode","report":[{"key":5,"gems":[[0,2,4],[0,3,4],[0,0,4]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 1 1 0 1","played":true,"board":["O G R B G Y","B Y Y B Y B","G B B G B G","Y G G Y G Y","B Y Y B Y B","G G B G B G","Y R* G O O Y"]})"}},
+        GoldenCase{
+            "bounced_taps_and_commands_without_moves",
+            kFourBoard,
+            "seed 5\ntap 3 0\ntap 3 1\nwait 1\n",
+            {R"({"command":"seed 5","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
+             R"({"command":"tap 3 0","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
+             R"({"command":"tap 3 1","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
+             R"({"command":"wait 1","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})"}}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    const char* error;
+};
+
+class BoardProbeMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(BoardProbeMalformed, PrintsOneErrorLineAndRunsNothing) {
+    const MalformedCase& c = GetParam();
+    std::string errors;
+    int status = -1;
+    const std::string out = probe(c.text, &errors, &status);
+    EXPECT_EQ(status, 2) << c.name;
+    EXPECT_EQ(out, "") << c.name;
+    EXPECT_EQ(errors, std::string(c.error) + "\n") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, BoardProbeMalformed,
+    ::testing::Values(
+        MalformedCase{"short_row", "B G Y B G\n",
+                      "board.txt:1: a board row has 6 tokens, this one has 5"},
+        MalformedCase{"unknown_token", std::string("# top\n\nB G Y B G X\n"),
+                      "board.txt:3: unknown token 'X'"},
+        MalformedCase{"marked_hypercube", "B G Y B G H*\n", "board.txt:1: unknown token 'H*'"},
+        MalformedCase{"too_few_rows", "B G Y B G Y\nG Y B G Y B\n",
+                      "board.txt:2: the board needs 7 rows, the file has 2"},
+        MalformedCase{"unknown_command", std::string(kPlainBoard) + "jump 1 2\n",
+                      "board.txt:9: unknown command 'jump'"},
+        MalformedCase{"slot_off_the_board", std::string(kPlainBoard) + "tap 7 0\n",
+                      "board.txt:9: row 7 is off the board"},
+        MalformedCase{"column_off_the_board", std::string(kPlainBoard) + "swap 0 5 0 6\n",
+                      "board.txt:9: column 6 is off the board"},
+        MalformedCase{"operand_count", std::string(kPlainBoard) + "swap 0 1 0\n",
+                      "board.txt:9: 'swap' takes 4 operands"},
+        MalformedCase{"bad_number", std::string(kPlainBoard) + "wait soon\n",
+                      "board.txt:9: 'soon' is not a number of seconds"},
+        MalformedCase{"endless_wait", std::string(kPlainBoard) + "wait 100000\n",
+                      "board.txt:9: a wait is at most 3600 seconds"},
+        // A bad command late in the file: nothing before it runs either.
+        MalformedCase{"late_error", std::string(kPlainBoard) + "swap 0 3 0 2\nseed x\n",
+                      "board.txt:10: 'x' is not a whole number"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(BoardProbe, UnreadableFileIsAnError) {
+    eng::EngineHarness harness;
+    std::ostringstream out, err;
+    EXPECT_EQ(BoardProbe::run("/nonexistent/board.txt", out, err), 2);
+    EXPECT_EQ(err.str(), "/nonexistent/board.txt: cannot be read\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
