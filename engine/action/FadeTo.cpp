@@ -2,8 +2,6 @@
 
 #include "engine/scene/Node.h"
 
-#include <cmath>  // std::lround for opacity steps
-
 namespace eng {
 
 FadeTo* FadeTo::create(float durationSec, uint8_t opacity) {
@@ -30,8 +28,9 @@ void FadeTo::update(float t) {
         m_target->setOpacity(m_endOpacity);
         return;
     }
+    // Opacities are not negative, so adding one half rounds to the nearest.
     float value = m_startOpacity + (static_cast<float>(m_endOpacity) - m_startOpacity) * t;
-    m_target->setOpacity(static_cast<uint8_t>(std::lround(value)));
+    m_target->setOpacity(static_cast<uint8_t>(value + 0.5f));
 }
 
 FadeTo* FadeTo::clone() const {

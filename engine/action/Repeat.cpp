@@ -37,7 +37,8 @@ float Repeat::step(float dtSec) {
         m_done = true;
         return dtSec;
     }
-    RefPtr<FiniteTimeAction> inner = m_inner;
+    // Not held: the manager keeps this action, and so the inner one, alive while it steps.
+    FiniteTimeAction* inner = m_inner.get();
     float remaining = dtSec;
     while (true) {
         float left = inner->step(remaining);

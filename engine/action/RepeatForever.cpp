@@ -27,7 +27,8 @@ void RepeatForever::stop() {
 }
 
 float RepeatForever::step(float dtSec) {
-    RefPtr<ActionInterval> inner = m_inner;
+    // Not held: the manager keeps this action, and so the inner one, alive while it steps.
+    ActionInterval* inner = m_inner.get();
     float remaining = dtSec;
     while (true) {
         float left = inner->step(remaining);

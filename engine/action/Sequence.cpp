@@ -78,8 +78,8 @@ float Sequence::step(float dtSec) {
     float remaining = dtSec;
     while (m_current < m_actions.size()) {
         if (!m_currentStarted) startCurrent();
-        // Held: the step may end with this sequence stopped and released by its manager.
-        RefPtr<FiniteTimeAction> action = m_actions[m_current];
+        // Not held: the manager keeps this sequence, and so its parts, alive while it steps.
+        FiniteTimeAction* action = m_actions[m_current].get();
         float left = action->step(remaining);
         if (m_target == nullptr) return 0.0f;  // stopped from inside a call-back
         if (!action->isDone()) return 0.0f;

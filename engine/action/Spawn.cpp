@@ -68,7 +68,8 @@ float Spawn::step(float dtSec) {
     bool allDone = true;
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         if (m_finished[i]) continue;
-        RefPtr<FiniteTimeAction> action = m_actions[i];
+        // Not held: the manager keeps this spawn, and so its parts, alive while it steps.
+        FiniteTimeAction* action = m_actions[i].get();
         float left = action->step(dtSec);
         if (m_target == nullptr) return 0.0f;  // stopped from inside a call-back
         if (action->isDone()) {

@@ -27,7 +27,7 @@ void Speed::stop() {
 }
 
 float Speed::step(float dtSec) {
-    RefPtr<ActionInterval> inner = m_inner;
+    ActionInterval* inner = m_inner.get();
     float left = inner->step(dtSec * m_speed);
     if (!inner->isDone() || m_speed <= 0.0f) return 0.0f;
     return left / m_speed;

@@ -50,11 +50,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAt(Element& element, std::size_t index) {
     Action* action = element.actions[index];
     if (action == nullptr) return;
+    m_needsCompact = true;
     if (m_updating) {
         // It may be the action being stepped: keep it alive until update() ends.
         element.actions[index] = nullptr;
         m_released.push_back(action);
-        m_needsCompact = true;
     } else {
         element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(index));
     }
@@ -70,7 +70,6 @@ void ActionManager::removeAction(Action* action) {
     auto it = std::find(element->actions.begin(), element->actions.end(), action);
     if (it == element->actions.end()) return;
     removeAt(*element, static_cast<std::size_t>(it - element->actions.begin()));
-    if (!m_updating) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -83,7 +82,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (element == nullptr || i >= element->actions.size()) continue;
         removeAt(*element, i);
     }
-    if (!m_updating) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -96,7 +94,6 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    if (!m_updating) compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -108,7 +105,6 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
         Action* action = element->actions[i];
         if (action != nullptr && action->getTag() == tag) removeAt(*element, i);
     }
-    if (!m_updating) compact();
 }
 
 void ActionManager::removeAllActions() {
@@ -117,7 +113,6 @@ void ActionManager::removeAllActions() {
             if (i < m_elements[e].actions.size()) removeAt(m_elements[e], i);
         }
     }
-    if (!m_updating) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -191,13 +186,13 @@ void ActionManager::update(float dtSec) {
 void ActionManager::compact() {
     for (Action* action : m_released) action->release();
     m_released.clear();
+    // Only after removals: a steady frame does not walk the targets again.
+    if (!m_needsCompact) return;
     bool removedElement = false;
     for (Element& element : m_elements) {
-        if (m_needsCompact) {
-            element.actions.erase(std::remove(element.actions.begin(), element.actions.end(),
-                                              static_cast<Action*>(nullptr)),
-                                  element.actions.end());
-        }
+        element.actions.erase(std::remove(element.actions.begin(), element.actions.end(),
+                                          static_cast<Action*>(nullptr)),
+                              element.actions.end());
         if (element.actions.empty()) {
             element.dead = true;
             removedElement = true;

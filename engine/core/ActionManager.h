@@ -11,8 +11,10 @@ class Node;
 
 // Runs the actions of nodes. A target is retained while it has actions, so an action may remove
 // its own node; actions removed while update() runs are released after it. A removed or finished
-// action gets stop(). Actions added after the frame's time advanced (see beginFrame) are first
-// stepped by the next update(), so an action started at time T ends at T + duration.
+// action gets stop() at once; a target left without actions is released by the next update()
+// (or when the manager goes), so tearing down many nodes costs no more than one pass. Actions added
+// after the frame's time advanced (see beginFrame) are first stepped by the next update(), so an
+// action started at time T ends at T + duration.
 class ActionManager {
 public:
     ActionManager();

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>  // std::floor for the intervals a long frame skipped
+#include <limits>
 
 namespace eng {
 
 namespace {
 // A due time this close counts as reached: sums of float frame times land within it.
 constexpr double kDueEpsilonSec = 1e-6;
+// The due time of a paused or dead timer: never reached.
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 std::size_t Scheduler::KeyHash::operator()(const Key& k) const {
@@ -47,32 +50,34 @@ void Scheduler::schedule(std::function<void(float)> callback, void* target, floa
     double delay = delaySec > 0.0f ? delaySec : 0.0;
     TargetRecord& record = m_targets[target];
     bool startPaused = paused || record.paused;
-    TimerClock clock{m_nowSec + (delay > 0.0 ? delay : interval), startPaused ? kPaused : 0u};
-    TimerInfo info{target,
-                   key,
-                   std::move(callback),
+    double firstDueSec = m_nowSec + (delay > 0.0 ? delay : interval);
+    TimerInfo info{std::move(callback),
                    interval,
                    m_nowSec,
-                   clock.dueSec - m_nowSec,
-                   0.0,
-                   repeat >= kRepeatForever ? kRepeatForever : repeat + 1};
+                   repeat >= kRepeatForever ? kRepeatForever : repeat + 1,
+                   startPaused ? kPaused : 0u,
+                   target,
+                   key,
+                   firstDueSec - m_nowSec,
+                   0.0};
     ++record.timers;
-    addTimer(clock, std::move(info));
+    addTimer(startPaused ? kNever : firstDueSec, std::move(info));
 }
 
-void Scheduler::addTimer(TimerClock clock, TimerInfo info) {
+void Scheduler::addTimer(double dueSec, TimerInfo info) {
     if (m_updating) {
-        m_pending.push_back({clock, std::move(info)});
+        m_pending.push_back({dueSec, std::move(info)});
         return;
     }
-    m_index[Key{info.target, info.key}] = m_clocks.size();
-    m_clocks.push_back(clock);
+    m_index[Key{info.target, info.key}] = m_due.size();
+    m_due.push_back(dueSec);
     m_infos.push_back(std::move(info));
 }
 
 void Scheduler::killTimer(std::size_t index) {
     TimerInfo& info = m_infos[index];
-    m_clocks[index].flags |= kDead;
+    info.flags |= kDead;
+    m_due[index] = kNever;
     m_index.erase(Key{info.target, info.key});
     ++m_deadTimers;
     if (TargetRecord* record = findTarget(info.target)) {
@@ -113,8 +118,8 @@ void Scheduler::unscheduleAllForTarget(void* target) {
             ++p;
         }
     }
-    for (std::size_t i = 0; i < m_clocks.size() && record->timers > 0; ++i) {
-        if ((m_clocks[i].flags & kDead) == 0 && m_infos[i].target == target) {
+    for (std::size_t i = 0; i < m_due.size() && record->timers > 0; ++i) {
+        if ((m_infos[i].flags & kDead) == 0 && m_infos[i].target == target) {
             killTimer(i);
             record = findTarget(target);
             if (record == nullptr) break;
@@ -124,8 +129,8 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (std::size_t i = 0; i < m_clocks.size(); ++i) {
-        if ((m_clocks[i].flags & kDead) == 0) killTimer(i);
+    for (std::size_t i = 0; i < m_due.size(); ++i) {
+        if ((m_infos[i].flags & kDead) == 0) killTimer(i);
     }
     m_pending.clear();
     for (UpdateEntry& entry : m_updates) entry.dead = true;
@@ -207,18 +212,21 @@ bool Scheduler::isUpdateScheduled(void* target) const {
 }
 
 void Scheduler::setPaused(std::size_t index, bool paused) {
-    TimerClock& clock = m_clocks[index];
-    TimerInfo& info = m_infos[index];
-    bool isPaused = (clock.flags & kPaused) != 0;
-    if (paused == isPaused) return;
+    setPaused(m_due[index], m_infos[index], paused);
+}
+
+void Scheduler::setPaused(double& dueSec, TimerInfo& info, bool paused) {
+    bool isPaused = (info.flags & kPaused) != 0;
+    if (paused == isPaused || (info.flags & kDead) != 0) return;
     // While paused a timer's clock stands still: keep what was left and restore it on resume.
     if (paused) {
-        clock.flags |= kPaused;
-        info.pausedRemainingSec = clock.dueSec - m_nowSec;
+        info.flags |= kPaused;
+        info.pausedRemainingSec = dueSec - m_nowSec;
         info.pausedSinceCallSec = m_nowSec - info.lastCallSec;
+        dueSec = kNever;
     } else {
-        clock.flags &= ~kPaused;
-        clock.dueSec = m_nowSec + info.pausedRemainingSec;
+        info.flags &= ~kPaused;
+        dueSec = m_nowSec + info.pausedRemainingSec;
         info.lastCallSec = m_nowSec - info.pausedSinceCallSec;
     }
 }
@@ -228,15 +236,11 @@ void Scheduler::pauseTarget(void* target) {
     if (record.paused) return;
     record.paused = true;
     if (record.timers > 0) {
-        for (std::size_t i = 0; i < m_clocks.size(); ++i) {
-            if ((m_clocks[i].flags & kDead) == 0 && m_infos[i].target == target) setPaused(i, true);
+        for (std::size_t i = 0; i < m_due.size(); ++i) {
+            if (m_infos[i].target == target) setPaused(i, true);
         }
         for (Pending& p : m_pending) {
-            if (p.info.target == target && (p.clock.flags & kPaused) == 0) {
-                p.clock.flags |= kPaused;
-                p.info.pausedRemainingSec = p.clock.dueSec - m_nowSec;
-                p.info.pausedSinceCallSec = m_nowSec - p.info.lastCallSec;
-            }
+            if (p.info.target == target) setPaused(p.dueSec, p.info, true);
         }
     }
     if (record.hasUpdate) {
@@ -254,17 +258,11 @@ void Scheduler::resumeTarget(void* target) {
     if (record == nullptr) return;
     record->paused = false;
     if (record->timers > 0) {
-        for (std::size_t i = 0; i < m_clocks.size(); ++i) {
-            if ((m_clocks[i].flags & kDead) == 0 && m_infos[i].target == target) {
-                setPaused(i, false);
-            }
+        for (std::size_t i = 0; i < m_due.size(); ++i) {
+            if (m_infos[i].target == target) setPaused(i, false);
         }
         for (Pending& p : m_pending) {
-            if (p.info.target == target && (p.clock.flags & kPaused) != 0) {
-                p.clock.flags &= ~kPaused;
-                p.clock.dueSec = m_nowSec + p.info.pausedRemainingSec;
-                p.info.lastCallSec = m_nowSec - p.info.pausedSinceCallSec;
-            }
+            if (p.info.target == target) setPaused(p.dueSec, p.info, false);
         }
     }
     if (record->hasUpdate) {
@@ -298,18 +296,18 @@ void Scheduler::update(float dtSec) {
         m_updates[i].callback(static_cast<float>(stepSec));
     }
     double now = m_nowSec + kDueEpsilonSec;
-    std::size_t count = m_clocks.size();
+    // The array is never resized while the loop runs, so its data pointer stays valid.
+    const double* due = m_due.data();
+    std::size_t count = m_due.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const TimerClock& clock = m_clocks[i];
-        if (clock.flags != 0 || clock.dueSec > now) continue;
-        fire(i);
+        if (due[i] <= now) fire(i);
     }
     m_updating = false;
 
     if (m_deadTimers > 0) compactTimers();
     for (Pending& p : m_pending) {
-        m_index[Key{p.info.target, p.info.key}] = m_clocks.size();
-        m_clocks.push_back(p.clock);
+        m_index[Key{p.info.target, p.info.key}] = m_due.size();
+        m_due.push_back(p.dueSec);
         m_infos.push_back(std::move(p.info));
     }
     m_pending.clear();
@@ -319,7 +317,7 @@ void Scheduler::update(float dtSec) {
 }
 
 void Scheduler::fire(std::size_t index) {
-    TimerClock& clock = m_clocks[index];
+    double& dueSec = m_due[index];
     TimerInfo& info = m_infos[index];
     auto sinceCall = static_cast<float>(m_nowSec - info.lastCallSec);
     info.lastCallSec = m_nowSec;
@@ -327,14 +325,13 @@ void Scheduler::fire(std::size_t index) {
         // The last call: gone from the index before it runs, so it may schedule its own key.
         killTimer(index);
     } else if (info.intervalSec <= 0.0) {
-        clock.dueSec = m_nowSec;
+        dueSec = m_nowSec;
     } else {
         // Whole intervals from the previous due time keep the timer on its grid (no drift).
-        clock.dueSec += info.intervalSec;
+        dueSec += info.intervalSec;
         double now = m_nowSec + kDueEpsilonSec;
-        if (clock.dueSec <= now) {
-            clock.dueSec +=
-                info.intervalSec * (std::floor((now - clock.dueSec) / info.intervalSec) + 1.0);
+        if (dueSec <= now) {
+            dueSec += info.intervalSec * (std::floor((now - dueSec) / info.intervalSec) + 1.0);
         }
     }
     info.callback(sinceCall);
@@ -342,16 +339,16 @@ void Scheduler::fire(std::size_t index) {
 
 void Scheduler::compactTimers() {
     std::size_t write = 0;
-    for (std::size_t read = 0; read < m_clocks.size(); ++read) {
-        if ((m_clocks[read].flags & kDead) != 0) continue;
+    for (std::size_t read = 0; read < m_due.size(); ++read) {
+        if ((m_infos[read].flags & kDead) != 0) continue;
         if (write != read) {
-            m_clocks[write] = m_clocks[read];
+            m_due[write] = m_due[read];
             m_infos[write] = std::move(m_infos[read]);
             m_index[Key{m_infos[write].target, m_infos[write].key}] = write;
         }
         ++write;
     }
-    m_clocks.resize(write);
+    m_due.resize(write);
     m_infos.resize(write);
     m_deadTimers = 0;
 }

@@ -68,24 +68,21 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    // The fields the update loop reads for every timer, kept apart from the rest so the loop
-    // walks a dense array.
-    struct TimerClock {
-        double dueSec;
-        uint32_t flags;
-    };
+    // The update loop reads only the due times, kept in their own dense array; a paused or dead
+    // timer is due at infinity there. The rest of a timer, hot fields first, lives apart.
     struct TimerInfo {
-        void* target;
-        std::string key;
         std::function<void(float)> callback;
         double intervalSec;
         double lastCallSec;
+        unsigned callsLeft;  // kRepeatForever: endless
+        uint32_t flags;
+        void* target;
+        std::string key;
         double pausedRemainingSec;  // time to due while paused
         double pausedSinceCallSec;  // time since the last call while paused
-        unsigned callsLeft;         // kRepeatForever: endless
     };
     struct Pending {
-        TimerClock clock;
+        double dueSec;
         TimerInfo info;
     };
     struct UpdateEntry {
@@ -100,14 +97,15 @@ private:
     static constexpr uint32_t kPaused = 1;
     static constexpr uint32_t kDead = 2;
 
-    void addTimer(TimerClock clock, TimerInfo info);
+    void addTimer(double dueSec, TimerInfo info);
     void killTimer(std::size_t index);
     void compactTimers();
     void compactUpdates();
     void insertUpdate(UpdateEntry entry);
     void setPaused(std::size_t index, bool paused);
+    void setPaused(double& dueSec, TimerInfo& info, bool paused);
 
-    std::vector<TimerClock> m_clocks;
+    std::vector<double> m_due;
     std::vector<TimerInfo> m_infos;
     std::unordered_map<Key, std::size_t, KeyHash> m_index;  // live timers only
     std::vector<Pending> m_pending;                         // added during update()

@@ -11,29 +11,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+#include "../AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Every allocation of the program is counted, to show that a steady frame allocates nothing.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -57,9 +39,9 @@ void BM_ActionManagerMoveAndFade(benchmark::State& state) {
     eng::AutoreleasePool::getInstance()->clear();
     eng::ActionManager* actions = director->getActionManager();
     for (int warm = 0; warm < 120; ++warm) actions->update(kDtSec);
-    std::size_t before = g_allocations.load();
+    std::size_t before = bench::allocationCount();
     for (auto _ : state) actions->update(kDtSec);
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kNodes);
     eng::Director::destroyInstance();
@@ -107,13 +89,13 @@ void BM_BareMoveAndFade(benchmark::State& state) {
         }
     };
     for (int warm = 0; warm < 120; ++warm) frame();
-    std::size_t before = g_allocations.load();
+    std::size_t before = bench::allocationCount();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(tweens.data());
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
@@ -132,9 +114,9 @@ void BM_DirectorFrameMoveAndFade(benchmark::State& state) {
                                   eng::FadeTo::create(kFadeSec, 0), nullptr)));
     }
     for (int warm = 0; warm < 120; ++warm) director->mainLoop(kDtSec);
-    std::size_t before = g_allocations.load();
+    std::size_t before = bench::allocationCount();
     for (auto _ : state) director->mainLoop(kDtSec);
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();

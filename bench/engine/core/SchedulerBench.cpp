@@ -3,30 +3,12 @@
 
 #include "engine/core/Scheduler.h"
 
+#include "../AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
-
-// Every allocation of the program is counted, to show that a steady frame allocates nothing.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -47,9 +29,9 @@ void BM_Scheduler10kTimers(benchmark::State& state) {
                            "timer");
     }
     for (int warm = 0; warm < 120; ++warm) scheduler.update(kDtSec);
-    std::size_t before = g_allocations.load();
+    std::size_t before = bench::allocationCount();
     for (auto _ : state) scheduler.update(kDtSec);
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
     state.counters["fired_per_frame"] =
         static_cast<double>(fired) / static_cast<double>(state.iterations() + 120);
@@ -80,12 +62,12 @@ void BM_BareCountdowns(benchmark::State& state) {
         }
     };
     for (int warm = 0; warm < 120; ++warm) frame();
-    std::size_t before = g_allocations.load();
+    std::size_t before = bench::allocationCount();
     for (auto _ : state) {
         frame();
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
     state.counters["fired_per_frame"] =
         static_cast<double>(fired) / static_cast<double>(state.iterations() + 120);
