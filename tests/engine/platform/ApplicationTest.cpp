@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -317,21 +318,31 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = m_pid > 0 ? read(fds[0], buffer, sizeof(buffer) - 1) : 0;
-        close(fds[0]);
-        if (n > 0) m_display = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n'));
+        m_readFd = fds[0];
+        // The server writes the number and then a newline; read both, and keep the pipe open
+        // while it runs, or a late write would kill it.
+        std::string number;
+        char c = 0;
+        while (m_pid > 0) {
+            const ssize_t n = read(m_readFd, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number.push_back(c);
+        }
+        if (!number.empty() && c == '\n') m_display = ":" + number;
     }
     ~Xvfb() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
+        if (m_readFd >= 0) close(m_readFd);
     }
     const std::string& display() const { return m_display; }
 
 private:
     pid_t m_pid = -1;
+    int m_readFd = -1;
     std::string m_display;
 };
 
