@@ -4,12 +4,15 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
 
 #include <cmath>  // std::lround for frame counts
 #include <cstdio>
@@ -67,6 +70,10 @@ EngineHarness::~EngineHarness() {
 void EngineHarness::resetEngine() {
     // Autoreleased objects go first, while the modules their destructors call still exist.
     AutoreleasePool::getInstance()->clear();
+    // Transfers, sounds and the store's file belong to the engine being torn down too.
+    HttpClient::destroyInstance();
+    AudioEngine::destroyInstance();
+    UserDefault::destroyInstance();
     Director::destroyInstance();
     NotificationCenter::destroyInstance();
     AnimationCache::destroyInstance();
