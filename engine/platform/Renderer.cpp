@@ -15,10 +15,15 @@ namespace eng {
 namespace {
 
 uint64_t g_nextRendererId = 1;
-// Renderers alive, oldest first. A texture handle made by a renderer that is gone must not be
-// destroyed again: SDL_DestroyRenderer already freed it.
-std::vector<Renderer*> g_liveRenderers;
 std::unique_ptr<Renderer> g_sharedRenderer;
+
+// Renderers alive, oldest first. A texture handle made by a renderer that is gone must not be
+// destroyed again: SDL_DestroyRenderer already freed it. Never destroyed itself, because
+// textures held by other static objects are freed at exit in no fixed order.
+std::vector<Renderer*>& liveRenderers() {
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
+}
 
 // What a Texture2D keeps in its renderer handle slot.
 struct TextureHandle {
@@ -76,18 +81,18 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* win
     : m_renderer(renderer), m_surface(surface), m_window(window), m_id(g_nextRendererId++) {
     SDL_GetRendererOutputSize(m_renderer, &m_outputWidthPx, &m_outputHeightPx);
     m_targetHeightPx = m_outputHeightPx;
-    g_liveRenderers.push_back(this);
+    liveRenderers().push_back(this);
 }
 
 Renderer::~Renderer() {
-    g_liveRenderers.erase(std::remove(g_liveRenderers.begin(), g_liveRenderers.end(), this),
-                          g_liveRenderers.end());
+    liveRenderers().erase(std::remove(liveRenderers().begin(), liveRenderers().end(), this),
+                          liveRenderers().end());
     SDL_DestroyRenderer(m_renderer);
     if (m_surface != nullptr) SDL_FreeSurface(m_surface);
 }
 
 Renderer* Renderer::getShared() {
-    if (!g_liveRenderers.empty()) return g_liveRenderers.back();
+    if (!liveRenderers().empty()) return liveRenderers().back();
     g_sharedRenderer = createOffscreen(16, 16);
     return g_sharedRenderer.get();
 }
@@ -97,7 +102,7 @@ void Renderer::destroySharedRenderer() {
 }
 
 Renderer* Renderer::findById(uint64_t id) {
-    for (Renderer* r : g_liveRenderers) {
+    for (Renderer* r : liveRenderers()) {
         if (r->getId() == id) return r;
     }
     return nullptr;

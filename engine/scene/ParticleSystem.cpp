@@ -59,10 +59,11 @@ float number(const PlistValues& values, const std::string& key, float fallback =
     return v;
 }
 
-// A soft white dot for emitters whose picture is missing.
+// A soft white dot for emitters whose picture is missing; made once and kept for the whole
+// process (never released, so no static destructor frees it after the renderer is gone).
 Texture2D* softDotTexture() {
-    static RefPtr<Texture2D> dot;
-    if (dot) return dot.get();
+    static Texture2D* dot = nullptr;
+    if (dot != nullptr) return dot;
     constexpr int kSize = 32;
     std::vector<uint8_t> rgba(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y) {
@@ -75,7 +76,8 @@ Texture2D* softDotTexture() {
         }
     }
     dot = Texture2D::create(kSize, kSize, std::move(rgba), "particle soft dot");
-    return dot.get();
+    dot->retain();
+    return dot;
 }
 
 }  // namespace

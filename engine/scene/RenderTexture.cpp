@@ -75,7 +75,13 @@ bool RenderTexture::saveToFile(const std::string& fullPath) const {
 
 void RenderTexture::draw(Renderer& renderer, const Color4B& color) {
     // Targets belong to the renderer that made them; another one cannot sample this picture.
-    if (renderer.getId() != m_rendererId || liveTarget() == nullptr) return;
+    if (renderer.getId() != m_rendererId || liveTarget() == nullptr) {
+        if (!m_reportedForeignRenderer) {
+            log("RenderTexture: made by another renderer; not shown in this scene");
+            m_reportedForeignRenderer = true;
+        }
+        return;
+    }
     const float w = static_cast<float>(m_widthPx), h = static_cast<float>(m_heightPx);
     const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
     renderer.drawTargetQuad(m_target, corners, color);

@@ -15,7 +15,9 @@ namespace eng {
 // An offscreen RGBA picture that nodes are drawn into and whose pixels can be read back.
 // A node drawn into it uses its own node-to-parent transform as its place, one design unit per
 // pixel, origin at the bottom left of the picture. Added to a scene, it shows the picture
-// over its content size (its pixel size). Starts cleared to transparent black.
+// over its content size (its pixel size), when the scene is drawn by the renderer that was
+// the newest when it was made. Starts cleared to transparent black. Additive drawing adds
+// colour and leaves the picture's alpha as it is (SDL's rule).
 class RenderTexture : public Node, public Drawable {
 public:
     // nullptr (logged) for an empty size or when no target can be made.
@@ -48,6 +50,7 @@ private:
     int m_heightPx = 0;
     uint64_t m_rendererId = 0;
     SDL_Texture* m_target = nullptr;
+    bool m_reportedForeignRenderer = false;
 };
 
 }  // namespace eng
