@@ -80,6 +80,8 @@ void EventDispatcher::unregister(EventListener* listener) {
             }
         }
     }
+    // The node may be going away (this runs from its destructor): forget it.
+    listener->m_node = nullptr;
     if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
         static_cast<EventListenerTouchOneByOne*>(listener)->m_claimedTouches.clear();
     }
@@ -241,6 +243,8 @@ void EventDispatcher::deliverTouch(Scene* scene, TouchPhase phase, Touch* touch)
     Event event(Event::Type::TOUCH);
     for (const RefPtr<EventListener>& entry : ordered) {
         auto* listener = static_cast<EventListenerTouchOneByOne*>(entry.get());
+        // Removed by an earlier handler of this touch, perhaps with its node destroyed.
+        if (!listener->m_registered) continue;
         RefPtr<Node> node(listener->m_node);
         event.setCurrentTarget(node.get());
         if (phase == TouchPhase::BEGAN) {
@@ -280,7 +284,7 @@ void EventDispatcher::deliverTouch(Scene* scene, TouchPhase phase, Touch* touch)
         }
         for (const RefPtr<EventListener>& entry : rest) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(entry.get());
-            if (!listener->hasClaimed(touch)) continue;
+            if (!listener->m_registered || !listener->hasClaimed(touch)) continue;
             auto& claims = listener->m_claimedTouches;
             claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
             RefPtr<Node> node(listener->m_node);

@@ -126,6 +126,46 @@ TEST(DirectorFrame, DestroyingTheDirectorEndsTheRunningScene) {
     EXPECT_EQ(calls, 0);
 }
 
+// A scripted run: schedules, actions and touches; returns a trace of what the nodes did.
+std::vector<std::string> scriptedRun() {
+    EngineHarness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    std::vector<std::string> trace;
+    for (int i = 0; i < 5; ++i) {
+        Node* node = Node::create();
+        node->setContentSize(Size(50, 50));
+        node->setPosition(60.0f * i, 0);
+        scene->addChild(node, i % 2);
+        node->schedule(
+            [&trace, i](float dt) {
+                trace.push_back("tick" + std::to_string(i) + "@" + std::to_string(dt));
+            },
+            0.1f * (i + 1), "tick");
+        node->runAction(
+            Sequence::create(DelayTime::create(0.05f * i), CallFunc::create([&trace, node] {
+                                 trace.push_back("act@" + std::to_string(node->getPositionX()));
+                             }),
+                             nullptr));
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&trace, i, node](Touch* touch, Event*) {
+            trace.push_back("touch" + std::to_string(i));
+            return node->getBoundingBox().containsPoint(touch->getLocation());
+        };
+        scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    }
+    harness.stepSeconds(0.3f);
+    harness.tap(Vec2(125, 25));
+    harness.stepSeconds(0.3f);
+    return trace;
+}
+
+TEST(DirectorFrame, TheSameScriptRunsTheSameWayTwice) {
+    std::vector<std::string> first = scriptedRun();
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(scriptedRun(), first);
+}
+
 // Design 1136 x 640 in a 1920 x 1080 window under each policy.
 struct PolicyCase {
     const char* name;

@@ -180,6 +180,19 @@ TEST_F(TouchDispatch, ANodeRemovingItselfFromItsHandlerIsSafe) {
     EXPECT_EQ(scene->getChildByName("front"), nullptr);
 }
 
+TEST_F(TouchDispatch, AHandlerDestroyingANodeBehindItSkipsThatNodesListener) {
+    listeners["front"]->setSwallowTouches(false);
+    listeners["front"]->onTouchBegan = [this](Touch*, Event*) {
+        calls.push_back("front:began");
+        back->removeFromParent();  // the scene held it alone: destroyed here
+        back = nullptr;
+        return true;
+    };
+    harness.tap(inside);
+    EXPECT_EQ(calls, (Calls{"front:began", "front:ended"}));
+    EXPECT_EQ(scene->getEventDispatcher()->getListenerCount(), 1u);
+}
+
 TEST_F(TouchDispatch, TheClaimerHearsTheEndEvenWhenPausedMeanwhile) {
     listeners["front"]->onTouchMoved = [this](Touch*, Event*) { calls.push_back("front:moved"); };
     harness.touchDown(inside);
