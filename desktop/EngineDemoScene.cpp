@@ -8,10 +8,10 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CSLoader.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+#include "game/app/ScreenAdaptation.h"
 
 #include <cmath>  // std::fmod for the bar's repeating fill
 #include <cstdio>
@@ -22,18 +22,9 @@ namespace {
 
 constexpr int kSpinnerFrames = 8;
 
-// Depth-first search by name, children in their stored order.
-eng::Node* findByName(eng::Node* node, const std::string& name) {
-    if (node->getName() == name) return node;
-    for (eng::Node* child : node->getChildren()) {
-        if (eng::Node* found = findByName(child, name)) return found;
-    }
-    return nullptr;
-}
-
 template <typename T>
 T* findWidget(eng::Node* root, const char* name) {
-    auto* node = dynamic_cast<T*>(findByName(root, name));
+    auto* node = dynamic_cast<T*>(ScreenAdaptation::seekNodeByName(root, name));
     if (node == nullptr) eng::log("EngineDemoScene: the layout has no \"%s\"", name);
     return node;
 }
@@ -53,16 +44,12 @@ EngineDemoScene* EngineDemoScene::create() {
 bool EngineDemoScene::init() {
     if (!Scene::init()) return false;
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kAtlas);
-    eng::Node* root = eng::CSLoader::createNode(kLayout);
+    // On a wide screen this loads the "_1136" variant, centred like every screen of the game.
+    eng::Node* root = ScreenAdaptation::createCsbNode(kLayout, true);
     if (root == nullptr) {
         showMissingLayout();
         return true;
     }
-    eng::Director* director = eng::Director::getInstance();
-    const eng::Vec2 origin = director->getVisibleOrigin();
-    const eng::Size visible = director->getVisibleSize();
-    root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    root->setPosition(origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f);
     addChild(root);
 
     m_countLabel = findWidget<eng::ui::Text>(root, "countLabel");

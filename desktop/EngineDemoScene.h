@@ -11,7 +11,8 @@ class TextBMFont;
 }  // namespace ui
 }  // namespace eng
 
-// The engine's show-case screen, built from the layout "demo/EngineDemo.csb" and the atlas
+// The engine's show-case screen, built from the layout "demo/EngineDemo.csb" (its "_1136"
+// variant on wide screens) and the atlas
 // "demo/EngineDemo.plist": a button that counts its clicks on a label, a loading bar that fills
 // every kFillSec, a sprite turning by a frame animation, a bitmap-font clock of the stepped time
 // and a particle effect. A missing layout is logged and shown as a message, never a crash.

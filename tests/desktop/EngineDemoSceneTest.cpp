@@ -107,6 +107,20 @@ TEST_F(EngineDemoSceneTest, TheScreenShowsTheButtonAndTheFillingBar) {
     EXPECT_EQ(background.b, 64);
 }
 
+TEST(EngineDemoSceneWide, AWideScreenGetsTheWideLayoutFilledToItsEdges) {
+    eng::EngineHarness harness(eng::Size(1136, 640));
+    eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
+    EngineDemoScene* demo = EngineDemoScene::create();
+    ASSERT_NE(demo, nullptr);
+    harness.runScene(demo);
+    harness.step();
+    auto* bg = find<eng::Node>(demo, "bg");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getContentSize(), eng::Size(1136, 640));
+    harness.tap(eng::Vec2(338, 390));
+    EXPECT_EQ(demo->getClickCount(), 1);
+}
+
 TEST(EngineDemoSceneMissing, AMissingLayoutIsLoggedAndShownAsAMessage) {
     eng::EngineHarness harness;
     eng::FileUtils::getInstance()->setResourceRoot(harness.getWritableDir());
