@@ -28,6 +28,10 @@ const char* CommandLine::usage() {
            "  --assets DIR      the resource root (default: the build's asset folder)\n"
            "  --screenshot FILE write the last frame to FILE as PNG on exit\n"
            "  --dump-store      print every stored key with its stored text and exit\n"
+           "  --engine-demo     show the engine's show-case screen instead of the game\n"
+           "  --board-demo      play one board alone (touch or mouse)\n"
+           "  --autoplay        with --board-demo: the board plays on its own\n"
+           "  --board-probe F   play the board file F headless and print what the board does\n"
            "  --help            this text\n";
 }
 
@@ -45,6 +49,16 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             line.headless = true;
         } else if (std::strcmp(arg, "--dump-store") == 0) {
             line.dumpStore = true;
+        } else if (std::strcmp(arg, "--engine-demo") == 0) {
+            line.engineDemo = true;
+        } else if (std::strcmp(arg, "--board-demo") == 0) {
+            line.boardDemo = true;
+        } else if (std::strcmp(arg, "--autoplay") == 0) {
+            line.autoplay = true;
+        } else if (std::strcmp(arg, "--board-probe") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.boardProbe = next;
+            ++i;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             line.help = true;
         } else if (std::strcmp(arg, "--seconds") == 0) {
@@ -81,6 +95,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             error = std::string("unknown option '") + arg + "'";
             return std::nullopt;
         }
+    }
+    if (line.autoplay && !line.boardDemo) {
+        error = "--autoplay goes with --board-demo";
+        return std::nullopt;
     }
     return line;
 }

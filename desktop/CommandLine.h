@@ -8,6 +8,10 @@ struct CommandLine {
     bool headless = false;
     bool dumpStore = false;
     bool help = false;
+    bool engineDemo = false;        // the engine show-case screen instead of the game
+    bool boardDemo = false;         // one board to play alone
+    bool autoplay = false;          // with boardDemo: the board plays automatic moves itself
+    std::string boardProbe;         // a board file to play headless, reporting what the board does
     std::optional<double> seconds;  // game seconds to run before exiting, when given
     double dtSec = 1.0 / 60.0;
     std::string dataDir;         // empty: the per-user default
