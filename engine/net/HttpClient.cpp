@@ -34,6 +34,7 @@ struct Job {
     std::string tag;
     long connectTimeoutSec = 0;
     long readTimeoutSec = 0;
+    size_t maxResponseBytes = 0;
 };
 
 struct Result {
@@ -63,13 +64,14 @@ const char* methodName(HttpRequest::Type type) {
 
 struct Sink {
     std::vector<char>* bytes;
+    size_t maxBytes;
     bool tooLarge = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     Sink* sink = static_cast<Sink*>(user);
     size_t length = size * count;
-    if (sink->bytes->size() + length > HttpClient::kMaxResponseBytes) {
+    if (sink->bytes->size() + length > sink->maxBytes) {
         sink->tooLarge = true;
         return 0;  // makes libcurl end the transfer with a write error
     }
@@ -78,12 +80,16 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t writeHeader(char* data, size_t size, size_t count, void* user) {
-    std::vector<char>* header = static_cast<std::vector<char>*>(user);
+    Sink* sink = static_cast<Sink*>(user);
+    std::vector<char>* header = sink->bytes;
     size_t length = size * count;
     // A new status line starts the headers of another reply (after "100 Continue", say);
     // only the final reply's headers are kept.
     if (length >= 5 && std::char_traits<char>::compare(data, "HTTP/", 5) == 0) header->clear();
-    if (header->size() + length > HttpClient::kMaxResponseBytes) return 0;
+    if (header->size() + length > sink->maxBytes) {
+        sink->tooLarge = true;
+        return 0;
+    }
     header->insert(header->end(), data, data + length);
     return length;
 }
@@ -117,7 +123,8 @@ namespace {
 void performTransfer(HttpClient::Shared& shared, CURLM* multi, CURL* easy, Result& result) {
     const Job& job = result.job;
     char errorText[CURL_ERROR_SIZE] = "";
-    Sink sink{&result.data};
+    Sink sink{&result.data, job.maxResponseBytes};
+    Sink headerSink{&result.header, job.maxResponseBytes};
     curl_slist* headers = nullptr;
     bool hasExpect = false;
     for (const std::string& line : job.headers) {
@@ -139,9 +146,9 @@ void performTransfer(HttpClient::Shared& shared, CURLM* multi, CURL* easy, Resul
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, writeHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &result.header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &headerSink);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(HttpClient::kMaxResponseBytes));
+                     static_cast<curl_off_t>(job.maxResponseBytes));
     if (job.connectTimeoutSec > 0) {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, job.connectTimeoutSec);
     }
@@ -188,9 +195,8 @@ void performTransfer(HttpClient::Shared& shared, CURLM* multi, CURL* easy, Resul
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.code);
     if (aborted) {
         result.error = "aborted: the HTTP client was shut down";
-    } else if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        result.error =
-            "reply larger than " + std::to_string(HttpClient::kMaxResponseBytes) + " bytes";
+    } else if (sink.tooLarge || headerSink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "reply larger than " + std::to_string(job.maxResponseBytes) + " bytes";
     } else if (code != CURLE_OK) {
         result.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
     } else if (result.code < 200 || result.code > 299) {
@@ -363,6 +369,7 @@ void HttpClient::send(HttpRequest* request) {
     job.tag = request->getTag();
     job.connectTimeoutSec = m_connectTimeoutSec;
     job.readTimeoutSec = m_readTimeoutSec;
+    job.maxResponseBytes = m_maxResponseBytes;
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->queued.push_back(std::move(job));

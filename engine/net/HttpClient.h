@@ -20,8 +20,7 @@ class HttpRequest;
 class HttpClient {
 public:
     static constexpr int kMaxWorkerThreads = 4;
-    // A reply body larger than this fails with an error instead of filling memory.
-    static constexpr size_t kMaxResponseBytes = 64u * 1024u * 1024u;
+    static constexpr size_t kDefaultMaxResponseBytes = 64u * 1024u * 1024u;
 
     static HttpClient* getInstance();
     static void destroyInstance();
@@ -37,6 +36,10 @@ public:
     // Applies to requests sent afterwards.
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
+    // A reply body (or header block) larger than this fails with an error instead of filling
+    // memory. Applies to requests sent afterwards.
+    void setMaxResponseBytes(size_t bytes) { m_maxResponseBytes = bytes; }
+    size_t getMaxResponseBytes() const { return m_maxResponseBytes; }
 
     // Blocks until a finished reply waits for delivery or timeoutSec passes; true when one
     // waits. For loops that run a frame only when there is work (tools, tests).
@@ -54,6 +57,7 @@ private:
     std::vector<std::thread> m_workers;
     int m_connectTimeoutSec = 30;
     int m_readTimeoutSec = 60;
+    size_t m_maxResponseBytes = kDefaultMaxResponseBytes;
 };
 
 }  // namespace eng

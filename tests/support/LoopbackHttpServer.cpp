@@ -214,7 +214,9 @@ void LoopbackHttpServer::serve(int connectionFd) {
         std::string head =
             "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
         for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-        head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        if (!reply.closeDelimited) {
+            head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        }
         head += "Connection: close\r\n\r\n";
         if (reply.stallAfterHeadersSec > 0.0) {
             if (sendAll(connectionFd, head)) {

@@ -22,11 +22,14 @@ struct LoopbackRequest {
     std::string header(const std::string& name) const;
 };
 
-// What the server answers. Content-Length and "Connection: close" are added.
+// What the server answers. Content-Length (unless closeDelimited) and "Connection: close"
+// are added.
 struct LoopbackReply {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // No Content-Length: the body ends where the server closes the connection.
+    bool closeDelimited = false;
     // When above 0: the status line and headers go out at once, then nothing for this long
     // (or until the server stops), then the body. Simulates a peer that goes quiet.
     double stallAfterHeadersSec = 0.0;

@@ -213,6 +213,40 @@ TEST_F(HttpClientTest, LargeBodyArrivesWhole) {
     EXPECT_TRUE(reply.body == large);
 }
 
+TEST_F(HttpClientTest, OversizedRepliesFailInsteadOfFillingMemory) {
+    struct SizeCase {
+        const char* path;
+        size_t bodyBytes;
+        bool closeDelimited;
+        bool succeed;
+    };
+    const SizeCase cases[] = {{"/fits", 1000, false, true},
+                              {"/declared", 1001, false, false},
+                              {"/streamed", 5000, true, false},
+                              {"/streamedFits", 900, true, true}};
+    LoopbackHttpServer server([&cases](const LoopbackRequest& request) {
+        LoopbackReply reply;
+        for (const SizeCase& c : cases) {
+            if (request.target != c.path) continue;
+            reply.body.assign(c.bodyBytes, 'x');
+            reply.closeDelimited = c.closeDelimited;
+        }
+        return reply;
+    });
+    HttpClient::getInstance()->setMaxResponseBytes(1000);
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        Reply reply;
+        HttpClient::getInstance()->send(makeRequest(server.url(c.path), reply));
+        ASSERT_TRUE(runFramesUntil([&] { return reply.calls > 0; }));
+        EXPECT_EQ(reply.succeed, c.succeed) << reply.error;
+        EXPECT_EQ(reply.body.size(), c.succeed ? c.bodyBytes : 0u);
+        if (!c.succeed) {
+            EXPECT_EQ(reply.error, "reply larger than 1000 bytes");
+        }
+    }
+}
+
 TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
     LoopbackHttpServer server([](const LoopbackRequest& request) {
         LoopbackReply reply;
