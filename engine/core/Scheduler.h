@@ -21,8 +21,6 @@ namespace eng {
 class Scheduler {
 public:
     static constexpr unsigned kRepeatForever = UINT_MAX - 1;
-    // Updates run before timers, lowest priority first.
-    static constexpr int kPrioritySystem = INT_MIN;
 
     Scheduler();
     ~Scheduler();
@@ -42,6 +40,7 @@ public:
     bool isScheduled(const std::string& key, void* target) const;
 
     // The per-frame update of target (one per target; a second call replaces the first).
+    // Updates run before timers, lowest priority first, then in the order they were added.
     void scheduleUpdate(void* target, int priority, bool paused, std::function<void(float)> cb);
     void unscheduleUpdate(void* target);
     bool isUpdateScheduled(void* target) const;

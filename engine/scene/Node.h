@@ -172,8 +172,6 @@ public:
 
 protected:
     Node();
-    // Content size change hook for subclasses that lay out by size.
-    void markTransformDirty() { m_transformDirty = true; }
 
 private:
     void insertChild(Node* child, int localZOrder);
