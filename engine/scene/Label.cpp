@@ -21,8 +21,20 @@ namespace {
 constexpr int kMaxTexturePx = 4096;
 
 // Open fonts by file and pixel size, for the whole process: labels are many, fonts few.
+// Closed when the process ends.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    ~FontCache() {
+        for (auto& [key, font] : fonts) {
+            if (font != nullptr) TTF_CloseFont(font);
+        }
+        if (TTF_WasInit() != 0) TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& path, int sizePx) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontCache cache;
+    auto& fonts = cache.fonts;
     const auto key = std::make_pair(path, sizePx);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
