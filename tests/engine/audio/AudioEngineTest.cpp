@@ -159,6 +159,19 @@ TEST_P(AudioEngineTest, MissingFilesAreLoggedAndPlayNothing) {
     EXPECT_FALSE(events[2].found);
 }
 
+// Only a device decodes files, so only there can a file fail to decode.
+class AudioEngineDeviceTest : public AudioEngineTest {};
+
+TEST_P(AudioEngineDeviceTest, UndecodableFilesAreLoggedAndPlayNothing) {
+    std::ofstream(m_dir + "broken.wav") << "this is no sound";
+    EXPECT_EQ(m_audio->playEffect("broken.wav"), 0);
+    EXPECT_TRUE(logged("cannot decode"));
+    EXPECT_FALSE(m_audio->preloadEffect("broken.wav"));
+    m_audio->playBackgroundMusic("broken.wav", true);
+    EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
+    EXPECT_TRUE(logged("cannot play music"));
+}
+
 TEST_P(AudioEngineTest, PauseResumeAndStop) {
     m_audio->playBackgroundMusic("theme.wav", true);
     m_audio->playEffect("hit.wav", true);
@@ -253,6 +266,12 @@ TEST_P(AudioEngineTest, RecordKeepsTheNewestEvents) {
     EXPECT_EQ(events.size(), AudioEngine::kMaxEvents);
     EXPECT_EQ(events.back().kind, Kind::EFFECT_PLAY);
 }
+
+INSTANTIATE_TEST_SUITE_P(Device, AudioEngineDeviceTest,
+                         ::testing::Values(Backend{"dummyDevice", "dummy", false}),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioEngineTest,
                          ::testing::Values(Backend{"dummyDevice", "dummy", false},
