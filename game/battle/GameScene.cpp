@@ -1,6 +1,8 @@
 #include "game/battle/GameScene.h"
 
+#include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "game/app/SoundManger.h"
 #include "game/battle/SkillLayer.h"
 #include "game/board/BoardLayer.h"
 
@@ -37,6 +39,17 @@ void GameScene::setSkillLayer(SkillLayer* skills) {
 
 void GameScene::onCombo(int count, bool) {
     m_sceneComboCount = count;
+    const int sound = count <= 1 ? count : (count < 10 ? count : 10);
+    SoundManger::getInstance()->playEffect("combo" + std::to_string(sound) + ".mp3");
+}
+
+eng::Action* GameScene::getShakeAction() {
+    const eng::Vec2 steps[8] = {{-6, -10}, {12, 20},  {-12, -20}, {6, 10},
+                                {6, -10},  {-12, 20}, {12, -20},  {-6, 10}};
+    const float durations[8] = {0.015f, 0.03f, 0.03f, 0.015f, 0.015f, 0.03f, 0.03f, 0.015f};
+    std::vector<eng::FiniteTimeAction*> moves;
+    for (int i = 0; i < 8; ++i) moves.push_back(eng::MoveBy::create(durations[i], steps[i]));
+    return eng::Repeat::create(eng::Sequence::create(moves), 3);
 }
 
 void GameScene::onGemExplode(const GemRemoveReport& report, int, BoardLayer*, int, int, int) {
@@ -53,13 +66,24 @@ void GameScene::onGemExplode(const GemRemoveReport& report, int, BoardLayer*, in
     m_sceneComboCount = 0;
 }
 
-void GameScene::onExplosiveCombo() {}
+void GameScene::onExplosiveCombo() {
+    runAction(getShakeAction());
+    SoundManger::getInstance()->playEffect("bomb.mp3");
+}
 
-void GameScene::onRowColumnRemoveCombo() {}
+void GameScene::onRowColumnRemoveCombo() {
+    runAction(getShakeAction());
+    SoundManger::getInstance()->playEffect("tenline.mp3");
+}
 
-void GameScene::onHypercubeCombo() {}
+void GameScene::onHypercubeCombo() {
+    runAction(getShakeAction());
+    SoundManger::getInstance()->playEffect("lightball.mp3");
+}
 
-void GameScene::onClearUserUserRemoveGemTime() {}
+void GameScene::onClearUserUserRemoveGemTime() {
+    // Resets the scene's two removal timers; nothing in the battle reads them.
+}
 
 void GameScene::onMonsterAttackWall(MonsterNode*, int damage, bool) {
     eng::log("GameScene: the wall takes %d damage, but this battle has no wall", damage);

@@ -3,6 +3,10 @@
 #include "engine/scene/Scene.h"
 #include "game/board/GemRemoveReport.h"
 
+namespace eng {
+class Action;
+}  // namespace eng
+
 class BoardLayer;
 class MonsterNode;
 class SkillLayer;
@@ -26,6 +30,9 @@ public:
     virtual void onExplosiveCombo();
     virtual void onRowColumnRemoveCombo();
     virtual void onHypercubeCombo();
+    // The screen shake of a special gem's blast: eight moves that end where they began,
+    // three times.
+    eng::Action* getShakeAction();
     // Called before each fire, beam or dark picture.
     virtual void onClearUserUserRemoveGemTime();
     // A monster (null for the board's grey-out penalty) strikes the wall.

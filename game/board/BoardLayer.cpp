@@ -3,6 +3,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "game/app/SoundManger.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/SkillLayer.h"
 #include "game/board/BoardArt.h"
@@ -23,6 +24,10 @@ constexpr int kHintPulseTag = 260;
 
 bool isUntouchableType(ELE_TYPE type) {
     return type >= ELE_MYSTERIOUS && type != ELE_WOOD;
+}
+
+void removeChildTagged(eng::Node* node, int tag) {
+    if (eng::Node* child = node->getChildByTag(tag)) child->removeFromParent();
 }
 
 }  // namespace
@@ -251,7 +256,7 @@ void BoardLayer::refresh(bool all) {
 // ---- touches and selection -------------------------------------------------------------------
 
 void BoardLayer::playTouchSound() {
-    // The board has no sound device of its own; the battle scene's sound goes with the scene.
+    SoundManger::getInstance()->playEffect("buttonClink.mp3");
 }
 
 bool BoardLayer::gemRefusesTouch(const GemCellEx* gem) const {
@@ -276,7 +281,7 @@ bool BoardLayer::gemRefusesTouch(const GemCellEx* gem) const {
 void BoardLayer::selectedGem(GemCellEx* gem) {
     if (gem == nullptr || isUntouchableType(gem->type)) return;
     if (gem == m_selectedGem.get()) return;
-    if (m_selectedGem) m_selectedGem->removeChildByTag(GemCellEx::kSelectionTag);
+    if (m_selectedGem) removeChildTagged(m_selectedGem.get(), GemCellEx::kSelectionTag);
     m_selectedGem = gem;
     eng::Sprite* marker = BoardArt::createSprite("hinit.png");
     marker->setPosition(gem->getContentSize().width / 2, gem->getContentSize().height / 2);
@@ -289,7 +294,7 @@ void BoardLayer::selectedGem(GemCellEx* gem) {
 
 void BoardLayer::deselectCurrentGem(GemCellEx* gem) {
     if (gem != nullptr && isUntouchableType(gem->type) && gem != m_selectedGem.get()) return;
-    if (m_selectedGem) m_selectedGem->removeChildByTag(GemCellEx::kSelectionTag);
+    if (m_selectedGem) removeChildTagged(m_selectedGem.get(), GemCellEx::kSelectionTag);
     m_selectedGem = nullptr;
 }
 
@@ -459,9 +464,9 @@ void BoardLayer::showHint() {
 
 void BoardLayer::hideHint() {
     for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot) {
-        if (GemCellEx* gem = safeGetCell(slot)) gem->removeChildByTag(GemCellEx::kHintTag);
+        if (GemCellEx* gem = safeGetCell(slot)) removeChildTagged(gem, GemCellEx::kHintTag);
     }
-    for (auto& gem : m_hintGems) gem->removeChildByTag(GemCellEx::kHintTag);
+    for (auto& gem : m_hintGems) removeChildTagged(gem.get(), GemCellEx::kHintTag);
     m_hintGems.clear();
     m_model.partnerHintEnabled = true;
     m_hintShown = false;

@@ -17,6 +17,10 @@ constexpr const char* kHypercubeChild = "onGemHypercubeModifier";
 constexpr float kDestroyFrameSec = 0.1f;
 constexpr int kDestroyFrames = 10;
 
+void removeChildNamed(eng::Node* node, const char* name) {
+    if (eng::Node* child = node->getChildByName(name)) child->removeFromParent();
+}
+
 eng::Vec2 centreOf(const eng::Node* node) {
     return eng::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2);
 }
@@ -188,8 +192,8 @@ void BoardLayer::applyModifierDecoration(GemCellEx* gem) {
 
 void BoardLayer::onGemExplosiveModifier(GemCellEx* gem) {
     if (gem == nullptr) return;
-    gem->removeChildByName(kRowColumnChild);
-    gem->removeChildByName(kHypercubeChild);
+    removeChildNamed(gem, kRowColumnChild);
+    removeChildNamed(gem, kHypercubeChild);
     if (gem->getChildByName(kExplosiveChild) != nullptr) return;
     addLoopingChild(gem, BoardArt::frameNames("gem_fire0%d.png", "gem_fire%d.png", 1, 4),
                     kExplosiveChild, eng::Vec2(3, 7), 0);
@@ -198,8 +202,8 @@ void BoardLayer::onGemExplosiveModifier(GemCellEx* gem) {
 
 void BoardLayer::onGemRowColumnRemoveModifier(GemCellEx* gem) {
     if (gem == nullptr) return;
-    gem->removeChildByName(kExplosiveChild);
-    gem->removeChildByName(kHypercubeChild);
+    removeChildNamed(gem, kExplosiveChild);
+    removeChildNamed(gem, kHypercubeChild);
     if (gem->getChildByName(kRowColumnChild) != nullptr) return;
     addLoopingChild(gem, BoardArt::frameNames("gem_lightning0%d.png", "gem_lightning%d.png", 1, 6),
                     kRowColumnChild, eng::Vec2::ZERO, 0);
@@ -208,8 +212,8 @@ void BoardLayer::onGemRowColumnRemoveModifier(GemCellEx* gem) {
 
 void BoardLayer::onGemHypercubeModifier(GemCellEx* gem) {
     if (gem == nullptr) return;
-    gem->removeChildByName(kExplosiveChild);
-    gem->removeChildByName(kRowColumnChild);
+    removeChildNamed(gem, kExplosiveChild);
+    removeChildNamed(gem, kRowColumnChild);
     gem->type = ELE_NONE;
     gem->setOpacity(0);
     if (gem->getChildByName(kHypercubeChild) != nullptr) return;

@@ -221,11 +221,17 @@ void paintMarkers() {
 
 void paintEffects() {
     for (int n = 1; n <= 13; ++n) {
-        GemCanvas blast(3 * kCell, 3 * kCell);
+        GemCanvas blast(80, 80);
         const float t = n / 13.0f;
         const uint8_t alpha = static_cast<uint8_t>(255 * (n < 9 ? 1.0f : (14 - n) / 6.0f));
-        blast.fill(GemCanvas::circle(102, 102, 20 + 82 * t), Color{255, 110, 20, alpha});
-        blast.fill(GemCanvas::circle(102, 102, 10 + 60 * t), Color{255, 220, 70, alpha});
+        blast.fill(GemCanvas::circle(40, 40, 10 + 29 * t), Color{255, 110, 20, alpha});
+        blast.fill(GemCanvas::circle(40, 40, 5 + 22 * t), Color{255, 220, 70, alpha});
+        for (int i = 0; i < 6; ++i) {
+            const float a = (i * 60.0f + n * 7.0f) * kPi / 180.0f;
+            blast.fill(GemCanvas::circle(40 + (12 + 24 * t) * std::cos(a),
+                                         40 + (12 + 24 * t) * std::sin(a), 4),
+                       Color{255, 250, 200, alpha});
+        }
         save(blast, numbered(n < 10 ? "fire_0000%d.png" : "fire_000%d.png", n));
     }
     for (int n = 1; n <= 9; ++n) {

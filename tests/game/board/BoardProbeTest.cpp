@@ -1,10 +1,12 @@
 // The board probe on fixed boards: golden output, and the errors of malformed files.
 #include "game/board/BoardProbe.h"
 
+#include "engine/assets/FileUtils.h"
 #include "engine/testing/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -133,6 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
         return std::string(info.param.name);
     });
+
+TEST(BoardProbe, DesktopEntryRunsAFileOnAStoreOfItsOwn) {
+    eng::EngineHarness harness;
+    const std::string file = harness.getWritableDir() + "board.txt";
+    {
+        std::ofstream out(file);
+        out << kPlainBoard << "swap 0 3 0 2\n";
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(runBoardProbe(file, out, err), 0);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
+              R"({"call":"onCombo","count":1,"cascade":false})");
+    EXPECT_EQ(eng::FileUtils::getInstance()->getWritablePath(), harness.getWritableDir());
+}
 
 TEST(BoardProbe, UnreadableFileIsAnError) {
     eng::EngineHarness harness;

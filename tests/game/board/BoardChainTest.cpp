@@ -1,0 +1,139 @@
+// Whole chains on the real board: automatic moves, every wave's report, determinism, one
+// chain at a time, the destruction path and re-deals.
+#include "tests/game/board/BoardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// Plays automatic moves until they are all played and the board has settled.
+void autoplay(BoardFixture& f, int moves) {
+    f.board->quickCombo(moves);
+    for (int frame = 0; frame < 600 * 60; ++frame) {
+        if (f.board->getQuickCombosLeft() == 0 && f.board->isSettled()) break;
+        f.harness.step();
+    }
+}
+
+TEST(BoardChain, EveryWaveOfAutomaticMovesIsReportedWhole) {
+    BoardFixture f({}, 3);
+    autoplay(f, 40);
+    const BoardStats& stats = f.board->getStats();
+    EXPECT_EQ(stats.moves, 40);
+    EXPECT_GE(stats.waves, 40);
+    ASSERT_EQ(static_cast<int>(f.scene->explosions.size()), stats.waves);
+    int combos = 0;
+    for (const std::string& call : f.scene->calls) combos += call.rfind("onCombo", 0) == 0;
+    EXPECT_EQ(combos, stats.waves);  // one combo count per wave
+    int reported = 0;
+    for (const auto& wave : f.scene->explosions) {
+        EXPECT_GE(wave.multiplier, 1);
+        EXPECT_GE(wave.explosive, 1);
+        EXPECT_GE(wave.rowColumn, 1);
+        EXPECT_GE(wave.hypercube, 1);
+        EXPECT_FALSE(wave.report.empty());
+        int plainOrMerge = 0;
+        for (const auto& [key, gems] : wave.report) {
+            EXPECT_FALSE(gems.empty());
+            if (key == REMOVE_MATCH || key >= REMOVE_CASCADE) ++plainOrMerge;
+            for (const auto& gem : gems) {
+                EXPECT_TRUE(gem[0] >= 0 && gem[0] < 7 && gem[1] >= 0 && gem[1] < 6);
+                ++reported;
+            }
+        }
+        EXPECT_LE(plainOrMerge, 1);
+    }
+    EXPECT_LE(reported, stats.gems);
+    EXPECT_FALSE(f.harness.hasLogLine("inconsistent grid"));
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+    EXPECT_FALSE(f.board->isBusy());
+}
+
+TEST(BoardChain, SeededRunsAreTheSame) {
+    auto run = []() {
+        BoardFixture f({}, 9);
+        autoplay(f, 15);
+        std::vector<std::string> trace = f.scene->calls;
+        for (const std::string& row : f.rows()) trace.push_back(row);
+        return trace;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(BoardChain, AutomaticMoveAskedDuringAChainWaitsForItsEnd) {
+    const std::vector<std::string> redThree = {"B G Y B G Y", "G Y B G Y B", "Y B G Y B G",
+                                               "B G Y B G Y", "G Y B G Y B", "Y B R O B G",
+                                               "R R O R G Y"};
+    BoardFixture f(redThree);
+    f.tap(0, 3);
+    f.tap(0, 2);
+    f.harness.stepSeconds(0.2f);
+    ASSERT_TRUE(f.board->isBusy());
+    f.board->quickCombo(1);
+    EXPECT_EQ(f.board->getStats().moves, 1);  // not played while the chain runs
+    f.settle();
+    f.settle();
+    EXPECT_EQ(f.board->getStats().moves, 2);
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+}
+
+TEST(BoardChain, TouchesWaitWhileAChainRuns) {
+    const std::vector<std::string> redThree = {"B G Y B G Y", "G Y B G Y B", "Y B G Y B G",
+                                               "B G Y B G Y", "G Y B G Y B", "Y B R O B G",
+                                               "R R O R G Y"};
+    BoardFixture f(redThree);
+    f.drag(0, 3, -30, 0);
+    f.harness.stepSeconds(0.3f);
+    ASSERT_TRUE(f.board->isBusy());
+    EXPECT_TRUE(f.board->gemRefusesTouch(f.gem(5, 5)));
+}
+
+TEST(BoardDestruction, RefillsOnceAfterItsLastGem) {
+    const std::vector<std::string> noMove = {"Y O R B G Y", "B G Y O R B", "O R B G Y O",
+                                             "G Y O R B G", "R B G Y O R", "Y O R B G Y",
+                                             "B G Y O R B"};
+    BoardFixture f(noMove, 4);
+    std::set<const GemCellEx*> before;
+    for (int slot = 0; slot < 42; ++slot) before.insert(f.board->safeGetCell(slot));
+    f.board->destoryGemRand(3);
+    EXPECT_TRUE(f.board->isBusy());
+    f.settle();
+    int fresh = 0;
+    for (int slot = 0; slot < 42; ++slot) fresh += before.count(f.board->safeGetCell(slot)) == 0;
+    EXPECT_GE(fresh, 3);
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+    EXPECT_FALSE(f.board->isBusy());
+    // Destroyed gems are not reported: any report comes from a cascade of the refill.
+    for (const auto& wave : f.scene->explosions) EXPECT_EQ(wave.report.count(REMOVE_MATCH), 0u);
+}
+
+TEST(BoardDestruction, SpecialGemsAskedForDuringAChainGoAfterIt) {
+    const std::vector<std::string> rows = {"B G Y B G Y",  "G Y B G Y B", "Y B G Y B G",
+                                           "B G* Y B G Y", "G Y B G Y B", "Y B R O B G",
+                                           "R R O R G Y"};
+    BoardFixture f(rows);
+    eng::RefPtr<GemCellEx> special = f.gem(3, 1);
+    f.drag(0, 3, -30, 0);
+    f.harness.stepSeconds(0.3f);
+    ASSERT_TRUE(f.board->isBusy());
+    f.board->destoryGemSpecial();
+    // Still on the board while the chain runs.
+    EXPECT_EQ(f.board->safeGetCell(special->row, special->col), special.get());
+    for (int i = 0; i < 4; ++i) f.settle();
+    EXPECT_NE(f.board->safeGetCell(special->row, special->col), special.get());
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+    EXPECT_FALSE(f.board->isBusy());
+}
+
+TEST(BoardDeal, ReDealStartsNoChainStep) {
+    BoardFixture f;
+    f.board->refresh(false);
+    f.settle();
+    EXPECT_TRUE(f.scene->calls.empty());
+    EXPECT_FALSE(f.board->isBusy());
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+}
+
+}  // namespace
