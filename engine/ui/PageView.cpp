@@ -167,7 +167,8 @@ void PageView::onDragEnded() {
 void PageView::onAutoScrollEnded() {
     ScrollView::onAutoScrollEnded();
     RefPtr<PageView> keep(this);  // a listener may remove the view
-    if (m_callback) m_callback(this, EventType::TURNING);
+    // A copy: the listener may replace itself.
+    if (ccPageViewCallback callback = m_callback) callback(this, EventType::TURNING);
 }
 
 }  // namespace eng::ui

@@ -191,7 +191,8 @@ void ScrollView::removeAllChildren() {
 
 void ScrollView::fireEvent(EventType event) {
     RefPtr<ScrollView> keep(this);  // a listener may remove the view
-    if (m_callback) m_callback(this, event);
+    // A copy: the listener may replace itself.
+    if (ccScrollViewCallback callback = m_callback) callback(this, event);
 }
 
 void ScrollView::startAutoScroll(const Vec2& target, float timeSec, bool attenuated) {

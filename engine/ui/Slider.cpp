@@ -120,7 +120,8 @@ void Slider::followTouch(const Vec2& worldPoint) {
     if (percent == m_percent) return;
     setPercent(percent);
     RefPtr<Slider> keep(this);
-    if (m_callback) m_callback(this, EventType::ON_PERCENTAGE_CHANGED);
+    // A copy: the listener may replace itself.
+    if (ccSliderCallback callback = m_callback) callback(this, EventType::ON_PERCENTAGE_CHANGED);
 }
 
 void Slider::layoutPictures() {

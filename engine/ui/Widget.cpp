@@ -135,7 +135,8 @@ void Widget::cancelTouchByContainer() {
 
 void Widget::fireTouchEvent(TouchEventType event) {
     RefPtr<Widget> keep(this);  // a listener may remove this widget
-    if (m_touchCallback) m_touchCallback(this, event);
+    // A copy: the listener may replace itself while it runs.
+    if (ccWidgetTouchCallback callback = m_touchCallback) callback(this, event);
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event* event) {
@@ -178,7 +179,7 @@ void Widget::onTouchEnded(Touch* touch, Event* event) {
         return;
     }
     fireTouchEvent(TouchEventType::ENDED);
-    if (m_clickCallback) m_clickCallback(this);
+    if (ccWidgetClickCallback callback = m_clickCallback) callback(this);
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event* event) {

@@ -221,6 +221,16 @@ TEST_F(ButtonTest, AClickListenerMayRemoveTheButton) {
     EXPECT_EQ(record.clicks, 1);
 }
 
+TEST_F(ButtonTest, AListenerMayReplaceItselfWhileItRuns) {
+    std::vector<std::string> seen;
+    button->addTouchEventListener([this, &seen, label = std::string(64, 'a')](Ref*, TouchType) {
+        button->addTouchEventListener([&seen](Ref*, TouchType) { seen.push_back("new"); });
+        seen.push_back(label.substr(0, 3));  // the old listener's own state, still alive
+    });
+    harness.tap(kCentre);
+    EXPECT_EQ(seen, (std::vector<std::string>{"aaa", "new"}));
+}
+
 TEST_F(ButtonTest, ReportsTouchPositions) {
     harness.touchDown(Vec2(190, 290));
     harness.touchMove(Vec2(195, 295));
