@@ -6,7 +6,12 @@
 #include "engine/net/HttpResponse.h"
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -170,6 +175,53 @@ TEST_F(HttpClientTest, RefusedConnectionFailsAndTheLogHidesTheQuery) {
     EXPECT_TRUE(
         logged("GET http://127.0.0.1:" + std::to_string(port) + "/api failed, tag = refused"));
     EXPECT_FALSE(logged("s3cret"));
+}
+
+// A listening socket that never accepts, its queue filled by a few connections that are left
+// hanging: a further connection attempt gets no answer at all.
+class UnansweredPort {
+public:
+    UnansweredPort() {
+        m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listenFd, 0) != 0 ||
+            ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_fillers.push_back(fd);
+        }
+    }
+    ~UnansweredPort() {
+        for (int fd : m_fillers) ::close(fd);
+        ::close(m_listenFd);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_listenFd = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+TEST_F(HttpClientTest, UnansweredConnectEndsWithConnectTimeout) {
+    UnansweredPort unanswered;
+    ASSERT_NE(unanswered.port(), 0);
+    HttpClient::getInstance()->setTimeoutForConnect(1);
+    Reply reply;
+    std::string url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/";
+    HttpClient::getInstance()->send(makeRequest(url, reply));
+    ASSERT_TRUE(runFramesUntil([&] { return reply.calls > 0; }));
+    EXPECT_FALSE(reply.succeed);
+    EXPECT_EQ(reply.code, 0);
+    EXPECT_NE(reply.error.find("Timeout was reached"), std::string::npos) << reply.error;
 }
 
 TEST_F(HttpClientTest, OnlyHttpUrlsAreFetched) {
