@@ -7,19 +7,16 @@
 #include "game/app/AppInfo.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/LoadingScene.h"
+#include "game/app/ScreenAdaptation.h"
 #include "game/app/SoundManger.h"
 #include "game/content/ScrambledFileResolver.h"
 #include "game/host/MobClickCpp.h"
 
-#include <cstdint>
 #include <cstdlib>  // srand48 seeds the game's one random generator
 #include <memory>
 
 eng::Size AppDelegate::designSizeForFrame(const eng::Size& framePx) {
-    // Whole pixels, so an exact 16:10 frame is never taken for wide by rounding.
-    auto width = static_cast<int64_t>(framePx.width);
-    auto height = static_cast<int64_t>(framePx.height);
-    return width * 10 > height * 16 ? eng::Size(1136, 640) : eng::Size(960, 640);
+    return ScreenAdaptation::isWideFrame(framePx) ? eng::Size(1136, 640) : eng::Size(960, 640);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -1,3 +1,5 @@
 #include "game/app/AppInfo.h"
 
-const char* windowTitle() { return "My Game"; }
+const char* windowTitle() {
+    return "My Game";
+}

@@ -48,6 +48,10 @@ void CommonActionLayer::onEnter() {
 void CommonActionLayer::addDimmingLayer() {
     eng::Scene* scene = getScene();
     if (scene == nullptr) return;
+    // The child of the scene that holds the popup: the popup itself when it was added to the
+    // scene, as popups usually are.
+    eng::Node* branch = this;
+    while (branch->getParent() != scene) branch = branch->getParent();
     const char* name = kDimmingNames[3];
     for (int i = 0; i < 3; ++i) {
         if (scene->getChildByName(kDimmingNames[i]) == nullptr) {
@@ -55,8 +59,13 @@ void CommonActionLayer::addDimmingLayer() {
             break;
         }
     }
+    int zOrder = branch->getLocalZOrder();
     auto* dim = eng::LayerColor::create(eng::Color4B{0, 0, 0, 100});
-    scene->addChild(dim, getLocalZOrder(), name);
+    scene->addChild(dim, zOrder, name);
+    // The dimming layer arrived after the popup at the same z-order and would cover it: the
+    // popup's branch arrives anew so it is drawn, and touched, above its dimming.
+    branch->setLocalZOrder(zOrder + 1);
+    branch->setLocalZOrder(zOrder);
     m_dimmed = true;
 }
 

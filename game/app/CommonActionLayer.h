@@ -10,6 +10,8 @@
 class CommonActionLayer : public eng::Layer {
 public:
     bool init() override;
+    // The first time the popup enters a scene, a dimming layer goes on that scene just under
+    // the popup (at the z-order of the scene's child that holds it).
     void onEnter() override;
 
     // Closes the popup: removes the topmost dimming layer of its scene, then itself.

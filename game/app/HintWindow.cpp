@@ -5,7 +5,7 @@
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "game/app/PlainPanel.h"
 
-HintWindow* HintWindow::create(int kind, int, int, int) {
+HintWindow* HintWindow::create(int, CountDownType kind, int, int) {
     auto* window = new HintWindow();
     if (!window->init(kind)) {
         delete window;
@@ -15,7 +15,7 @@ HintWindow* HintWindow::create(int kind, int, int, int) {
     return window;
 }
 
-bool HintWindow::init(int kind) {
+bool HintWindow::init(CountDownType kind) {
     if (!CommonActionLayer::init()) return false;
     m_kind = kind;
     auto* closer = eng::EventListenerTouchOneByOne::create();

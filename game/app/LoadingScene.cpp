@@ -41,7 +41,7 @@ LoadingScene* LoadingScene::create(bool toBattle, int copyId, bool isMineral, bo
 }
 
 LoadingScene::~LoadingScene() {
-    if (m_soundWorker.joinable()) m_soundWorker.join();
+    waitForSoundLoad();
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Loading.plist");
     eng::TextureCache::getInstance()->removeTextureForKey("Loading.png");
@@ -149,6 +149,10 @@ float LoadingScene::getProgress() const {
     return 100.0f * static_cast<float>(done) / static_cast<float>(total);
 }
 
+void LoadingScene::waitForSoundLoad() {
+    if (m_soundWorker.joinable()) m_soundWorker.join();
+}
+
 void LoadingScene::update(float) {
     float p = getProgress();
     if (m_bar != nullptr) m_bar->setPercent(p);
@@ -186,7 +190,7 @@ void LoadingScene::startNextLoad() {
     }
     if (m_toBattle && m_soundsLoaded < static_cast<int>(m_soundList.size())) {
         m_ready = false;
-        if (m_soundWorker.joinable()) m_soundWorker.join();
+        waitForSoundLoad();
         std::string sound = m_soundList[m_soundsLoaded];
         m_soundWorker = std::thread([this, sound] {
             eng::AudioEngine::getInstance()->preloadEffect(sound);

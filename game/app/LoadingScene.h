@@ -33,6 +33,9 @@ public:
     const std::vector<std::string>& getSoundList() const { return m_soundList; }
     // Loading progress, 0 to 100.
     float getProgress() const;
+    // Blocks until the sound preload in flight, if any, has finished, so that the next frame
+    // counts it. Tests call it instead of waiting on the wall clock.
+    void waitForSoundLoad();
 
 private:
     void buildLists();

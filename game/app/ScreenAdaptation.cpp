@@ -8,12 +8,14 @@
 
 namespace ScreenAdaptation {
 
-bool isWideScreen() {
-    eng::Size frame = eng::Director::getInstance()->getFrameSize();
-    // Integers, so an exact 1.6 (1600 x 1000) is never taken for wide by rounding.
-    auto width = static_cast<int64_t>(frame.width);
-    auto height = static_cast<int64_t>(frame.height);
+bool isWideFrame(const eng::Size& framePx) {
+    auto width = static_cast<int64_t>(framePx.width);
+    auto height = static_cast<int64_t>(framePx.height);
     return width * 10 > height * 16;
+}
+
+bool isWideScreen() {
+    return isWideFrame(eng::Director::getInstance()->getFrameSize());
 }
 
 std::string layoutName(const std::string& name, bool adapt) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
+
 #include <string>
 
 namespace eng {
@@ -9,7 +11,10 @@ class Node;
 // Layout loading with the wide-screen variant, and search of a node tree by name or tag.
 namespace ScreenAdaptation {
 
-// True when the frame is wider than 16:10 (width * 10 > height * 16, in whole pixels).
+// True when a frame of framePx is wider than 16:10: width * 10 > height * 16 in whole pixels,
+// so an exact 16:10 frame (1600 x 1000) is never taken for wide by rounding.
+bool isWideFrame(const eng::Size& framePx);
+// isWideFrame of the Director's frame.
 bool isWideScreen();
 // The layout file name to load: with adapt on a wide screen, "_1136" goes in front of the
 // first ".csb" ("GameStart.csb" -> "GameStart_1136.csb"); otherwise name as given.

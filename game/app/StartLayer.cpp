@@ -189,7 +189,7 @@ void StartLayer::randName() {
 void StartLayer::addAnnouncement() {
     const VersionConfig::Announcement& note = VersionConfig::getInstance()->getAnnouncement();
     if (note.context.empty()) return;
-    HintWindow* window = HintWindow::create(HintWindow::kAnnouncement, 0, 0, 0);
+    HintWindow* window = HintWindow::create(0, HintWindow::CountDownType_Announcement, 0, 0);
     if (window == nullptr) return;
     addChild(window, 10);
     window->setAnnouncementMessage(note.title, note.context, note.times, note.sign);

@@ -1,5 +1,9 @@
 #include "AppFixture.h"
 
+#include "engine/assets/Image.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"
@@ -7,7 +11,10 @@
 #include "game/app/LoadingScene.h"
 #include "game/app/MainScene.h"
 #include "game/app/ScreenAdaptation.h"
+#include "game/battle/GameScene.h"
+#include "game/content/ScrambledFileResolver.h"
 #include "game/host/C_To_Java.h"
+#include "game/host/MobClickCpp.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <fstream>
@@ -60,6 +67,77 @@ TEST(SeekNode, FindsTheFirstMatchDepthFirst) {
 
 using LoadingTest = AppFixture;
 
+namespace {
+
+// Runs loading until it has replaced itself (at most 2000 frames). Each frame first waits for
+// the sound preload in flight, so every frame sees the loads before it finished.
+void runUntilReplaced(eng::EngineHarness& engine, LoadingScene* loading) {
+    engine.runScene(loading);
+    engine.step();
+    for (int frame = 0; frame < 2000 && eng::Director::getInstance()->getRunningScene() == loading;
+         ++frame) {
+        loading->waitForSoundLoad();
+        engine.step();
+    }
+}
+
+// Resolves every name in an empty folder of its own only, so that no picture needs a
+// background decode and no sound exists: every load completes by the next frame.
+std::string useEmptyResources(eng::EngineHarness& engine) {
+    std::string dir = engine.getWritableDir() + "res/";
+    eng::FileUtils::getInstance()->createDirectory(dir);
+    eng::FileUtils::getInstance()->setResourceRoot(dir);
+    eng::FileUtils::getInstance()->setSearchPaths({});
+    return dir;
+}
+
+// A one-frame sheet: name.plist with the frame frameName, and name.png when withPicture.
+void writeSheet(const std::string& dir, const std::string& name, const std::string& frameName,
+                bool withPicture) {
+    std::ofstream(dir + name + ".plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>frames</key><dict><key>"
+        << frameName
+        << "</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
+           "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+           "<key>sourceColorRect</key><string>{{0,0},{4,4}}</string>"
+           "<key>sourceSize</key><string>{4,4}</string></dict></dict></dict></plist>\n";
+    if (!withPicture) return;
+    eng::Image picture;
+    ASSERT_TRUE(picture.initWithRawData(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)));
+    ASSERT_TRUE(picture.saveToFile(dir + name + ".png"));
+}
+
+}  // namespace
+
+TEST_F(LoadingTest, LaunchSetsUpTheViewSeedsAndRunsTheLaunchLoading) {
+    eng::Director* director = eng::Director::getInstance();
+    director->setFrameSize(1920, 1080);
+    eng::FileUtils::getInstance()->setSearchPaths({});
+    umeng::MobClickCpp::clearEvents();
+    srand48(kNow);
+    long firstDraw = lrand48();
+
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(director->getWinSize().width, 1136);
+    EXPECT_EQ(director->getWinSize().height, 640);
+    EXPECT_EQ(director->getResolutionPolicy(), eng::ResolutionPolicy::EXACT_FIT);
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60.0f);
+    EXPECT_EQ(lrand48(), firstDraw) << "seeded with the clock's whole seconds";
+    ASSERT_FALSE(umeng::MobClickCpp::getEvents().empty());
+    EXPECT_EQ(umeng::MobClickCpp::getEvents().front().text, "UC");
+    std::vector<std::string> paths = eng::FileUtils::getInstance()->getSearchPaths();
+    ASSERT_EQ(paths.size(), 44u);
+    EXPECT_EQ(paths.front(), "sound");
+    EXPECT_EQ(paths.back(), "ui/GiftExchange");
+    EXPECT_NE(dynamic_cast<ScrambledFileResolver*>(eng::FileUtils::getInstance()->getResolver()),
+              nullptr);
+    auto* loading = dynamic_cast<LoadingScene*>(director->getRunningScene());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->getSoundList().empty()) << "the launch loading, not a battle's";
+}
+
 TEST_F(LoadingTest, BaseDataIsComplementedByteForByte) {
     std::string xml =
         "<basedata><copy><item id=\"5\" map_id=\"1\" name=\"five\"/></copy></basedata>";
@@ -111,6 +189,91 @@ TEST_F(LoadingTest, BattleLoadingListsForTheArena) {
     EXPECT_EQ(sheets[13], "pvpSkill");
     EXPECT_EQ(sheets[15], "PvpTopNode");
     EXPECT_EQ(sheets[16].rfind("fairy_", 0), 0u);
+
+    useEmptyResources(engine());
+    runUntilReplaced(engine(), arena);
+    auto* battle = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->getCopyId(), -1);
+}
+
+TEST_F(LoadingTest, BattleLoadingListsForAStoryStage) {
+    const int lineUp[4] = {100013, 100002, 100007, 100004};
+    for (int slot = 1; slot <= 4; ++slot) UserDataManager::setUserFairyId(slot, lineUp[slot - 1]);
+    LoadingScene* stage = LoadingScene::create(true, 5, true, false);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->getSoundList().size(), 19u);
+    EXPECT_EQ(stage->getSoundList().front(), "combo1.mp3");
+    EXPECT_EQ(stage->getSoundList().back(), "lightball.mp3");
+    ASSERT_EQ(stage->getImageList().size(), 27u);
+    EXPECT_EQ(stage->getImageList().back(), "star0010.png");
+    const std::vector<std::string>& sheets = stage->getSheetList();
+    ASSERT_EQ(sheets.size(), 13u + 4u) << "no arena sheets for a story stage";
+    EXPECT_EQ(sheets[12], "GameWorld2");
+    EXPECT_EQ(std::vector<std::string>(sheets.begin() + 13, sheets.end()),
+              (std::vector<std::string>{"fairy_13", "fairy_2", "fairy_7", "fairy_4"}));
+}
+
+struct BossCase {
+    const char* name;
+    int boss, skill;
+    std::vector<std::string> extraSheets;
+};
+
+class BossLoading : public AppFixture, public ::testing::WithParamInterface<BossCase> {};
+
+TEST_P(BossLoading, AppendsTheBossAndSkillSheetsInOrder) {
+    const BossCase& c = GetParam();
+    ASSERT_TRUE(DataPool::getInstance()->loadFromXml(
+        "<basedata><monster><item id=\"" + std::to_string(c.boss) + "\" skillType=\"" +
+            std::to_string(c.skill) + "\"/></monster></basedata>",
+        false));
+    UserXmlEncryption::setUserDataIntegerForKey("challengeBossId", c.boss);
+    LoadingScene* loading = LoadingScene::create(true, 0, false, true);
+    ASSERT_NE(loading, nullptr);
+    const std::vector<std::string>& sheets = loading->getSheetList();
+    ASSERT_EQ(sheets.size(), 17u + c.extraSheets.size()) << c.name;
+    EXPECT_EQ(std::vector<std::string>(sheets.begin() + 17, sheets.end()), c.extraSheets) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, BossLoading,
+    ::testing::Values(
+        BossCase{"boss 18, skill 8",
+                 18,
+                 8,
+                 {"Monster_18", "monsterSkill_8", "Monster_17", "monsterSkill_8_2"}},
+        BossCase{"boss 5, skill 3", 5, 3, {"Monster_5", "monsterSkill_3", "monsterSkill_3_2"}},
+        BossCase{"boss 9, skill 10", 9, 10, {"Monster_9", "monsterSkill_10", "monsterSkill_10_2"}},
+        BossCase{"boss 7, no second sheet", 7, 4, {"Monster_7", "monsterSkill_4"}}),
+    [](const ::testing::TestParamInfo<BossCase>& info) {
+        return "boss" + std::to_string(info.param.boss) + "skill" +
+               std::to_string(info.param.skill);
+    });
+
+TEST_F(LoadingTest, ASheetWithoutItsPictureCountsAndTheBattleStarts) {
+    // The boss's sheet has its frame list but no picture; the skill's sheet has both, its
+    // picture already cached (and held) so that no background decode is involved.
+    std::string dir = useEmptyResources(engine());
+    writeSheet(dir, "Monster_18", "probe_boss.png", false);
+    writeSheet(dir, "monsterSkill_8", "probe_skill.png", true);
+    eng::RefPtr<eng::Texture2D> skillPicture(
+        eng::TextureCache::getInstance()->addImage("monsterSkill_8.png"));
+    ASSERT_NE(skillPicture, nullptr);
+    ASSERT_TRUE(DataPool::getInstance()->loadFromXml(
+        "<basedata><monster><item id=\"18\" skillType=\"8\"/></monster></basedata>", false));
+    UserXmlEncryption::setUserDataIntegerForKey("challengeBossId", 18);
+
+    LoadingScene* loading = LoadingScene::create(true, 0, false, true);
+    ASSERT_NE(loading, nullptr);
+    runUntilReplaced(engine(), loading);
+
+    auto* battle = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    ASSERT_NE(battle, nullptr) << "the loading finished although most sheets are missing";
+    EXPECT_EQ(battle->getCopyId(), 0);
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    EXPECT_NE(frames->getSpriteFrameByName("probe_skill.png"), nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("probe_boss.png"), nullptr);
 }
 
 TEST_F(LoadingTest, HardwareKeysHandTheExitToTheHost) {

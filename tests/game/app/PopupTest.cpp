@@ -1,9 +1,15 @@
 #include "AppFixture.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "game/app/CommonActionLayer.h"
 #include "game/app/TipsMessage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +22,25 @@ public:
         return popup;
     }
 };
+
+// A node whose touch listener claims every touch and counts them.
+eng::Node* touchCounter(int& touches) {
+    auto* node = eng::Node::create();
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&touches](eng::Touch*, eng::Event*) {
+        ++touches;
+        return true;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, node);
+    return node;
+}
+
+int indexOf(eng::Node* parent, eng::Node* child) {
+    const std::vector<eng::Node*>& children = parent->getChildren();
+    auto at = std::find(children.begin(), children.end(), child);
+    return at == children.end() ? -1 : static_cast<int>(at - children.begin());
+}
 
 int dimmingLayersNamed(eng::Scene* scene, const std::string& name) {
     int count = 0;
@@ -65,15 +90,51 @@ TEST_F(PopupTest, DimmingGoesOnTheSceneThePopupIsShownIn) {
     EXPECT_NE(next->getChildByName("m_Layercolor1"), nullptr);
 }
 
-TEST_F(PopupTest, PopInBlocksTouchesUntilItEnds) {
+TEST_F(PopupTest, DimmingLiesBetweenTheSceneAndThePopup) {
     auto* scene = eng::Scene::create();
+    auto* backdrop = eng::Node::create();
+    scene->addChild(backdrop, 5);
     engine().runScene(scene);
     engine().step();
     TestPopup* popup = TestPopup::create();
+    scene->addChild(popup, 5);
+    eng::Node* dim = scene->getChildByName("m_Layercolor1");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->getLocalZOrder(), 5);
+    EXPECT_EQ(dim->getOpacity(), 100);
+    EXPECT_LT(indexOf(scene, backdrop), indexOf(scene, dim));
+    EXPECT_LT(indexOf(scene, dim), indexOf(scene, popup)) << "the popup is drawn above its dimming";
+
+    // A popup inside a layer: the dimming goes under that layer, never over the popup.
+    auto* holder = eng::Layer::create();
+    scene->addChild(holder, 8);
+    TestPopup* inner = TestPopup::create();
+    holder->addChild(inner, 3);
+    eng::Node* innerDim = scene->getChildByName("m_Layercolor2");
+    ASSERT_NE(innerDim, nullptr);
+    EXPECT_EQ(innerDim->getLocalZOrder(), 8);
+    EXPECT_LT(indexOf(scene, innerDim), indexOf(scene, holder));
+}
+
+TEST_F(PopupTest, PopInBlocksTouchesUntilItEnds) {
+    auto* scene = eng::Scene::create();
+    int behindTouches = 0;
+    scene->addChild(touchCounter(behindTouches));
+    engine().runScene(scene);
+    engine().step();
+    TestPopup* popup = TestPopup::create();
+    int buttonTouches = 0;
+    popup->addChild(touchCounter(buttonTouches));
     scene->addChild(popup);
     EXPECT_FLOAT_EQ(popup->getScale(), 0.1f);
+    eng::Vec2 centre(480, 320);
+    engine().tap(centre);
+    EXPECT_EQ(buttonTouches, 0) << "the popup's own content waits for the pop-in";
     engine().stepSeconds(0.6f);
     EXPECT_FLOAT_EQ(popup->getScale(), 0.95f);
+    engine().tap(centre);
+    EXPECT_EQ(buttonTouches, 1);
+    EXPECT_EQ(behindTouches, 0) << "nothing under an open popup can be touched";
     EXPECT_TRUE(CommonActionLayer::isScaleSize());
 
     CommonActionLayer::setScaleSize(false);
@@ -95,6 +156,29 @@ TEST_F(PopupTest, ToastKeepsTheTextUnformattedForZeroAndFadesAway) {
     EXPECT_EQ(plain->getText(), "Got %d gold, 100%d sure");
     EXPECT_EQ(filled->getText(), "Got 25 gold, 100%d sure");
     EXPECT_EQ(TipsMessage::create(99999, 3)->getText(), "");
+
+    // The label, size 30, sits above a black box 1.1 times its size centred on it, in the
+    // middle of the visible area.
+    EXPECT_EQ(plain->getPosition(), eng::Vec2(480, 320));
+    eng::Label* label = nullptr;
+    eng::LayerColor* box = nullptr;
+    for (eng::Node* child : plain->getChildren()) {
+        if (auto* asLabel = dynamic_cast<eng::Label*>(child)) label = asLabel;
+        if (auto* asBox = dynamic_cast<eng::LayerColor*>(child)) box = asBox;
+    }
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 30.0f);
+    EXPECT_EQ(label->getString(), "Got %d gold, 100%d sure");
+    EXPECT_GT(label->getLocalZOrder(), box->getLocalZOrder());
+    EXPECT_EQ(box->getColor(), (eng::Color3B{0, 0, 0}));
+    EXPECT_EQ(box->getOpacity(), 255);
+    eng::Rect labelBox = label->getBoundingBox();
+    eng::Rect backBox = box->getBoundingBox();
+    EXPECT_NEAR(backBox.size.width, labelBox.size.width * 1.1f, 0.01f);
+    EXPECT_NEAR(backBox.size.height, labelBox.size.height * 1.1f, 0.01f);
+    EXPECT_NEAR(backBox.getMidX(), labelBox.getMidX(), 0.01f);
+    EXPECT_NEAR(backBox.getMidY(), labelBox.getMidY(), 0.01f);
     scene->addChild(plain);
     engine().stepSeconds(0.5f);
     EXPECT_EQ(plain->getParent(), scene);
