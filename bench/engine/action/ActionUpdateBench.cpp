@@ -25,10 +25,11 @@ constexpr float kMoveSec = 0.5f;
 constexpr float kFadeSec = 0.5f;
 
 void BM_ActionManagerMoveAndFade(benchmark::State& state) {
+    const int nodes = static_cast<int>(state.range(0));
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = eng::Scene::create();
     director->runWithScene(scene);
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         eng::Node* node = eng::Node::create();
         scene->addChild(node);
         float x = static_cast<float>(i % 100);
@@ -43,11 +44,11 @@ void BM_ActionManagerMoveAndFade(benchmark::State& state) {
     for (auto _ : state) actions->update(kDtSec);
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    state.SetItemsProcessed(state.iterations() * nodes);
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();
 }
-BENCHMARK(BM_ActionManagerMoveAndFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActionManagerMoveAndFade)->Arg(1000)->Arg(kNodes)->Unit(benchmark::kMicrosecond);
 
 // The same work without the engine: per element, the elapsed time of the current part, the
 // part, its start values and its end values.
@@ -60,8 +61,9 @@ struct BareTween {
 };
 
 void BM_BareMoveAndFade(benchmark::State& state) {
-    std::vector<BareTween> tweens(kNodes);
-    for (int i = 0; i < kNodes; ++i) {
+    const int nodes = static_cast<int>(state.range(0));
+    std::vector<BareTween> tweens(nodes);
+    for (int i = 0; i < nodes; ++i) {
         float x = static_cast<float>(i % 100);
         tweens[i].endX = x + 100.0f;
         tweens[i].endY = x;
@@ -97,9 +99,9 @@ void BM_BareMoveAndFade(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
                                          static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    state.SetItemsProcessed(state.iterations() * nodes);
 }
-BENCHMARK(BM_BareMoveAndFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareMoveAndFade)->Arg(1000)->Arg(kNodes)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the Director with the same scene: tasks, schedules, actions, input, pool.
 void BM_DirectorFrameMoveAndFade(benchmark::State& state) {
