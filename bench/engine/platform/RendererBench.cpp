@@ -13,8 +13,30 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Counts C++ allocations, so the benchmark can show that a steady frame makes none.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+// GCC takes free() of what this operator new returns for a mismatch; both sides are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -95,10 +117,15 @@ void BM_OurRenderer(benchmark::State& state) {
         scene->addChild(sprite);
     }
     eng::AutoreleasePool::getInstance()->clear();
+    renderer->drawScene(scene.get());  // uploads the atlas and sizes the buffers
+    const uint64_t allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         renderer->drawScene(scene.get());
         benchmark::ClobberMemory();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - allocationsBefore) /
+        static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kSprites);
     eng::Image picture;
     renderer->readPixels(picture);
