@@ -138,29 +138,31 @@ struct UserDefault::Impl {
         return true;
     }
 
-    // True when the file is a sound database: the header and every page are checked, so a
-    // truncated or overwritten file is caught here rather than on some later read.
-    bool isIntact() {
+    enum class Health { INTACT, DAMAGED, UNAVAILABLE };
+
+    // Checks the header and every page, so that a truncated or overwritten file is caught
+    // here rather than on some later read. UNAVAILABLE when the check itself could not run
+    // (an I/O error, a lock held elsewhere): that says nothing about the file's content.
+    Health checkHealth() {
         sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-            log("UserDefault: %s is not a usable database: %s", path.c_str(), sqlite3_errmsg(db));
-            return false;
-        }
-        bool intact = false;
-        int code = sqlite3_step(check);
+        int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (code == SQLITE_OK) code = sqlite3_step(check);
+        Health health = Health::UNAVAILABLE;
         if (code == SQLITE_ROW) {
-            const unsigned char* verdict = sqlite3_column_text(check, 0);
-            intact = verdict != nullptr &&
-                     std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
-            if (!intact) {
+            const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            health = verdict != nullptr && std::strcmp(verdict, "ok") == 0 ? Health::INTACT
+                                                                           : Health::DAMAGED;
+            if (health == Health::DAMAGED) {
                 log("UserDefault: %s failed its integrity check: %s", path.c_str(),
-                    verdict != nullptr ? reinterpret_cast<const char*>(verdict) : "");
+                    verdict != nullptr ? verdict : "");
             }
         } else {
-            log("UserDefault: %s is not a usable database: %s", path.c_str(), sqlite3_errmsg(db));
+            code = sqlite3_extended_errcode(db);
+            health = isCorruption(code) ? Health::DAMAGED : Health::UNAVAILABLE;
+            log("UserDefault: cannot check %s: %s", path.c_str(), sqlite3_errmsg(db));
         }
         sqlite3_finalize(check);
-        return intact;
+        return health;
     }
 
     // Opens the file, checks it, sets the journal up and prepares the statements. False (with
@@ -177,8 +179,9 @@ struct UserDefault::Impl {
             return false;
         }
         sqlite3_extended_result_codes(db, 1);
-        if (!isIntact()) {
-            damaged = true;
+        Health health = checkHealth();
+        if (health != Health::INTACT) {
+            damaged = health == Health::DAMAGED;
             closeDatabase();
             return false;
         }

@@ -296,29 +296,47 @@ TEST_P(UserDefaultDamage, DamagedFileIsMovedAsideAndAFreshOneStarted) {
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("fresh", 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UserDefaultDamage,
-    ::testing::Values(DamageCase{"garbage",
-                                 [](const std::string& path) {
-                                     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                                     for (int i = 0; i < 5000; ++i) out << "not a database ";
-                                 }},
-                      DamageCase{"truncated",
-                                 [](const std::string& path) {
-                                     std::filesystem::resize_file(
-                                         path, std::filesystem::file_size(path) / 2);
-                                 }},
-                      DamageCase{"header only",
-                                 [](const std::string& path) {
-                                     std::filesystem::resize_file(path, 100);
-                                 }}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) {
-            if (c == ' ') c = '_';
-        }
-        return name;
-    });
+void writeGarbage(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 5000; ++i) out << "not a database ";
+}
+
+void truncateToHalf(const std::string& path) {
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+void keepHeaderOnly(const std::string& path) {
+    std::filesystem::resize_file(path, 100);
+}
+
+// A sound SQLite file whose table of our name has other columns.
+void replaceWithForeignTable(const std::string& path) {
+    std::filesystem::remove(path);
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.c_str(), &raw);
+    sqlite3_exec(raw, "CREATE TABLE data(x INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UserDefaultDamage,
+                         ::testing::Values(DamageCase{"garbage", writeGarbage},
+                                           DamageCase{"truncated", truncateToHalf},
+                                           DamageCase{"headerOnly", keepHeaderOnly},
+                                           DamageCase{"foreignTable", replaceWithForeignTable}),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(UserDefaultTest, FileThatCannotBeOpenedIsLeftAlone) {
+    std::filesystem::create_directories(dbPath() + "/keep");
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_FALSE(store->isOpen());
+    EXPECT_TRUE(logged("UserDefault: cannot open"));
+    EXPECT_FALSE(store->setIntegerForKey("k", 1));
+    EXPECT_TRUE(logged("write of k dropped"));
+    EXPECT_TRUE(std::filesystem::is_directory(dbPath() + "/keep"));
+    EXPECT_TRUE(filesWith(".corrupt-").empty());
+}
 
 TEST_F(UserDefaultTest, SecondProcessGetsAClearErrorWhileTheFirstHoldsTheStore) {
     Child holder = Child::start([](int toParent, int fromParent) {
