@@ -184,8 +184,9 @@ void BoardLayer::addComboImage(comboStaut grade) {
 
 void BoardLayer::quickCombo(int moves) {
     if (moves < 1) return;
-    if (m_busy || m_swapping || !m_destroying.empty()) {
-        // One chain at a time: the move is played when the running chain has settled.
+    if (!isSettled()) {
+        // One chain at a time: the move is played once the running chain (or a deal's fall)
+        // has settled.
         m_quickCombosLeft = std::max(m_quickCombosLeft, moves);
         return;
     }

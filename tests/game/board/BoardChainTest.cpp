@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -44,6 +45,10 @@ TEST(BoardChain, EveryWaveOfAutomaticMovesIsReportedWhole) {
             }
         }
         EXPECT_LE(plainOrMerge, 1);
+        std::set<std::array<int, 2>> slots;  // a gem leaves once per wave
+        for (const auto& [key, gems] : wave.report) {
+            for (const auto& gem : gems) EXPECT_TRUE(slots.insert({gem[0], gem[1]}).second);
+        }
     }
     EXPECT_LE(reported, stats.gems);
     EXPECT_FALSE(f.harness.hasLogLine("inconsistent grid"));
@@ -125,6 +130,24 @@ TEST(BoardDestruction, SpecialGemsAskedForDuringAChainGoAfterIt) {
     EXPECT_NE(f.board->safeGetCell(special->row, special->col), special.get());
     EXPECT_EQ(f.board->getModel().validate(true), "");
     EXPECT_FALSE(f.board->isBusy());
+}
+
+TEST(BoardArena, OpponentBoardPlaysOnItsUpdateAndTakesNoInput) {
+    BoardFixture f;
+    BoardLayer* opponent = BoardLayer::create(5, false, ConfigCopyData{}, true, f.scene);
+    opponent->setPosition(500, 0);
+    f.scene->addChild(opponent);
+    EXPECT_FLOAT_EQ(opponent->getAutoMoveInterval(), 3.0f);
+    f.harness.stepSeconds(0.5f);
+    EXPECT_TRUE(opponent->gemRefusesTouch(opponent->safeGetCell(0, 0)));
+    for (int tick = 0; tick < 5; ++tick) {
+        opponent->update(opponent->getAutoMoveInterval());
+        f.harness.stepSeconds(opponent->getAutoMoveInterval());
+    }
+    EXPECT_EQ(opponent->getStats().moves, 5);
+    EXPECT_GE(f.scene->count("onGemExplode"), 5);
+    for (const std::string& call : f.scene->calls) EXPECT_NE(call.rfind("onCombo", 0), 0u);
+    EXPECT_EQ(opponent->getModel().validate(true), "");
 }
 
 TEST(BoardDeal, ReDealStartsNoChainStep) {
