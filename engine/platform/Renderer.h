@@ -128,6 +128,7 @@ private:
     std::vector<Rect> m_clipStack;  // target pixels, origin top left
     std::unordered_set<std::string> m_reportedPlaceholders;
     uint64_t m_placeholderCount = 0;
+    bool m_reportedGeometryFailure = false;
 };
 
 }  // namespace eng
