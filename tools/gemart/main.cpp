@@ -174,16 +174,18 @@ void paintMarkers() {
     hint.fill(GemCanvas::ring(34, 34, 29, 27), Color{40, 40, 40, 160});
     save(hint, "hinit.png");
 
+    // The fire decoration sits 3 units right of and 7 above the gem's centre: the ring is
+    // painted that much the other way, so it circles the gem.
     for (int n = 1; n <= 4; ++n) {
         GemCanvas fire(kCell, kCell);
+        const float cx = 31, cy = 41;
         const float flicker = 0.8f + 0.1f * ((n * 3) % 4);
-        fire.fill(GemCanvas::ring(34, 34, 34, 29),
+        fire.fill(GemCanvas::ring(cx, cy, 27, 23),
                   Color{255, 120, 20, static_cast<uint8_t>(150 + 25 * n)});
-        const float h = 20 * flicker;
-        fire.fill(
-            GemCanvas::polygon({48, 22, 56, 22 - h * 0.4f, 52, 22 - h, 62, 14 - h * 0.3f, 62, 22}),
-            Color{255, 90, 10, 240});
-        fire.fill(GemCanvas::circle(55, 18, 5 * flicker), Color{255, 220, 60, 240});
+        const float h = 12 * flicker;
+        fire.fill(GemCanvas::polygon({cx + 14, cy - 20, cx + 19, cy - 20 - h, cx + 24, cy - 18}),
+                  Color{255, 90, 10, 240});
+        fire.fill(GemCanvas::circle(cx + 19, cy - 20, 4 * flicker), Color{255, 220, 60, 240});
         save(fire, numbered("gem_fire0%d.png", n));
     }
     for (int n = 1; n <= 6; ++n) {
