@@ -179,3 +179,85 @@ TEST_F(ActionSafety, ReversedActionsUndoTheOriginal) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+class ActionEdges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = Scene::create();
+        harness.runScene(scene);
+        node = Node::create();
+        scene->addChild(node);
+    }
+    EngineHarness harness;
+    Scene* scene = nullptr;
+    Node* node = nullptr;
+};
+
+TEST_F(ActionEdges, RepeatForeverOfAnInstantRunsOncePerFrameInsteadOfHanging) {
+    int calls = 0;
+    node->runAction(
+        RepeatForever::create(Sequence::create(CallFunc::create([&calls] { ++calls; }), nullptr)));
+    harness.stepFrames(5);
+    EXPECT_EQ(calls, 5);
+}
+
+TEST_F(ActionEdges, SpawnAndSpeedHandOnTheirLeftOverTime) {
+    int at = 0;
+    // The spawn ends at 0.25 s (its longest part), the delay after it at 0.5 s.
+    node->runAction(
+        Sequence::create(Spawn::create(DelayTime::create(0.1f), DelayTime::create(0.25f), nullptr),
+                         DelayTime::create(0.25f), CallFunc::create([&at] {
+                             at = static_cast<int>(Director::getInstance()->getTotalFrames());
+                         }),
+                         nullptr));
+    harness.stepFrames(10, 0.1f);
+    EXPECT_EQ(at, 5);
+    // Twice as fast: 1.0 s of delay in 0.5 s.
+    RefPtr<Action> fast = node->runAction(Speed::create(DelayTime::create(1.0f), 2.0f));
+    harness.stepFrames(4, 0.1f);
+    EXPECT_FALSE(fast->isDone());
+    harness.step(0.1f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionEdges, EmptyOrNullConstructionsAreRefusedWithALogLine) {
+    EXPECT_EQ(Sequence::create(nullptr), nullptr);
+    EXPECT_EQ(Spawn::create(std::vector<FiniteTimeAction*>{}), nullptr);
+    EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_EQ(Speed::create(nullptr, 1.0f), nullptr);
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+    EXPECT_TRUE(harness.hasLogLine("null action"));
+    // A null inside a list is skipped; the rest still runs.
+    Sequence* sequence = Sequence::create(std::vector<FiniteTimeAction*>{
+        DelayTime::create(0.1f), nullptr, Place::create(Vec2(1, 1))});
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_FLOAT_EQ(sequence->getDuration(), 0.1f);
+}
+
+TEST_F(ActionEdges, RepeatZeroTimesEndsAtOnceAndRepeatRestartsFromTheNodesState) {
+    RefPtr<Action> none = node->runAction(Repeat::create(MoveBy::create(1.0f, Vec2(10, 0)), 0));
+    harness.step();
+    EXPECT_TRUE(none->isDone());
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    node->runAction(Repeat::create(ScaleBy::create(0.5f, 2.0f), 3));
+    harness.stepSeconds(1.5f);
+    EXPECT_EQ(node->getScale(), 8.0f);
+}
+
+TEST_F(ActionEdges, ARunActionStoppedOnItsFirstFrameNeverMoves) {
+    RefPtr<Action> move = node->runAction(MoveTo::create(1.0f, Vec2(100, 0)));
+    node->stopAction(move);
+    harness.stepFrames(60);
+    EXPECT_EQ(node->getPosition(), Vec2::ZERO);
+    // A stopped action can run again from the start.
+    node->runAction(move);
+    harness.stepFrames(60);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 0));
+}
+
+}  // namespace
+}  // namespace eng

@@ -213,6 +213,21 @@ TEST_F(TouchDispatch, TouchKnowsWhereItStartedAndMoved) {
               (std::vector<Vec2>{Vec2(110, 110), Vec2(120, 130), Vec2(130, 150), Vec2(10, 20)}));
 }
 
+TEST_F(TouchDispatch, TwoFingersAreTrackedApart) {
+    front->setPosition(300, 300);
+    Director* director = Director::getInstance();
+    director->queueTouchBegan(1, inside);          // back
+    director->queueTouchBegan(2, Vec2(350, 350));  // front
+    director->queueTouchEnded(2, Vec2(350, 350));
+    director->queueTouchMoved(3, inside);  // never began: ignored
+    harness.step();
+    director->queueTouchEnded(1, inside);
+    harness.step();
+    // Finger 1 is asked of the front first, which refuses it (outside).
+    EXPECT_EQ(calls,
+              (Calls{"front:began", "back:began", "front:began", "front:ended", "back:ended"}));
+}
+
 TEST_F(TouchDispatch, ReplacingTheSceneCancelsTouchesInProgress) {
     harness.touchDown(inside);
     Director::getInstance()->replaceScene(Scene::create());
