@@ -4,6 +4,8 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+
 namespace eng {
 namespace {
 
@@ -80,6 +82,36 @@ TEST_F(RenderTest, DimensionsWrapTheTextAndAlignIt) {
     EXPECT_GT(countBright(image, 60, 0, 91, kHeight), 5);
 }
 
+TEST_F(RenderTest, VerticalAlignmentPlacesTheTextInItsBox) {
+    struct Case {
+        TextVAlignment alignment;
+        float expectedMidY;  // the middle of the ink, in a box spanning y 20..80
+    };
+    Label* label = Label::createWithSystemFont("HH", "Arial", 16, Size(100, 60),
+                                               TextHAlignment::CENTER, TextVAlignment::TOP);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(50, 20);
+    scene->addChild(label);
+    const float line = label->getLineHeight();
+    for (const Case& c :
+         {Case{TextVAlignment::TOP, 80 - line / 2}, Case{TextVAlignment::CENTER, 50},
+          Case{TextVAlignment::BOTTOM, 20 + line / 2}}) {
+        label->setVerticalAlignment(c.alignment);
+        const Image image = frame();
+        int minY = kHeight, maxY = -1, minX = kWidth, maxX = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (pixelAt(image, x, y).r <= 200) continue;
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+            }
+        }
+        ASSERT_GE(maxY, 0);
+        EXPECT_NEAR((minY + maxY) / 2.0f, c.expectedMidY, line / 3) << int(c.alignment);
+        EXPECT_NEAR((minX + maxX) / 2.0f, 100, 3) << int(c.alignment);  // centred across
+    }
+}
+
 class BMFontLabelTest : public RenderTest {
 protected:
     BMFontLabelTest() { FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS); }
@@ -116,6 +148,18 @@ TEST_F(BMFontLabelTest, BitmapLabelDrawsItsGlyphs) {
     EXPECT_EQ(countBright(image, 0, 0, 100 - int(w / 2) - 2, kHeight), 0);
     label->setString("8");
     EXPECT_LT(label->getContentSize().width, w / 2);
+}
+
+TEST_F(BMFontLabelTest, BitmapLabelWrapsAtItsMaximumWidth) {
+    Label* label =
+        Label::createWithBMFont("num4_0.fnt", "11 22 33 44 55 66", TextHAlignment::LEFT, 60);
+    ASSERT_NE(label, nullptr);
+    ASSERT_GT(label->getLines().size(), 1u);
+    EXPECT_EQ(label->getContentSize().width, 60);
+    EXPECT_FLOAT_EQ(label->getContentSize().height,
+                    label->getLineHeight() * static_cast<float>(label->getLines().size()));
+    label->setString("1\n2");
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(BMFontLabelTest, MissingFontGivesNoLabel) {
