@@ -1,11 +1,17 @@
 #include "AppFixture.h"
 
+#include "engine/assets/SpriteFrameCache.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/MainScene.h"
+#include "game/app/ScreenAdaptation.h"
 #include "game/app/StartLayer.h"
 #include "game/player/TimeDelta.h"
 #include "game/player/UserXmlEncryption.h"
+
+#include <cctype>  // std::isalnum for readable case names
+#include <fstream>
 
 namespace {
 
@@ -105,4 +111,102 @@ TEST_F(StartLayerTest, StartButtonLeadsToTheModeSelection) {
     EXPECT_NE(menu->getChildByName(MainScene::kSelectModeName), nullptr);
     EXPECT_NE(menu->getChildByName(MainScene::kTopDataName), nullptr);
     EXPECT_EQ(title->getParent(), nullptr);
+}
+
+struct NameFileCase {
+    const char* name;
+    const char* text;  // "randName.json"; null: no such file
+    const char* expectedName;
+};
+
+class RandomNames : public StartLayerTest, public ::testing::WithParamInterface<NameFileCase> {};
+
+TEST_P(RandomNames, ComeFromAWellFormedTableOnly) {
+    const NameFileCase& c = GetParam();
+    std::string dir = engine().getWritableDir() + "names/";
+    eng::FileUtils::getInstance()->createDirectory(dir);
+    // Only the test's folder is searched, so the shipped table is out of reach.
+    eng::FileUtils::getInstance()->setSearchPaths({dir});
+    if (c.text != nullptr) std::ofstream(dir + "randName.json") << c.text;
+    ASSERT_NE(showTitle(), nullptr);
+    EXPECT_EQ(UserDataManager::getUserName(), c.expectedName) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Title, RandomNames,
+    ::testing::Values(
+        NameFileCase{"missing", nullptr, ""}, NameFileCase{"not JSON", "[{\"preName\": ", ""},
+        NameFileCase{"empty array", "[]", ""},
+        NameFileCase{"object root", "{\"preName\": \"A\", \"postName\": \"B\"}", ""},
+        NameFileCase{"no postName", "[{\"preName\": \"A\"}]", ""},
+        NameFileCase{"number for a name", "[{\"preName\": 3, \"postName\": \"B\"}]", ""},
+        NameFileCase{"one pair", "[{\"preName\": \"Brave\", \"postName\": \"Fox\"}]", "BraveFox"}),
+    [](const ::testing::TestParamInfo<NameFileCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
+
+TEST_F(StartLayerTest, NamePartsAreDrawnPreNameFirst) {
+    std::string dir = engine().getWritableDir() + "names/";
+    eng::FileUtils::getInstance()->createDirectory(dir);
+    eng::FileUtils::getInstance()->setSearchPaths({dir});
+    std::ofstream(dir + "randName.json")
+        << R"([{"preName": "A", "postName": "a"}, {"preName": "B", "postName": "b"},
+              {"preName": "C", "postName": "c"}])";
+    srand48(7);
+    long i = lrand48() % 3;
+    long j = lrand48() % 3;
+    std::string expected =
+        std::string(1, static_cast<char>('A' + i)) + std::string(1, static_cast<char>('a' + j));
+    srand48(7);
+    ASSERT_NE(showTitle(), nullptr);
+    EXPECT_EQ(UserDataManager::getUserName(), expected);
+}
+
+TEST_F(StartLayerTest, TitleDecorationsRunOnTheirNodes) {
+    StartLayer* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    auto find = [title](const char* parent, const char* name) {
+        eng::Node* from =
+            parent != nullptr ? ScreenAdaptation::seekNodeByName(title, parent) : title;
+        return ScreenAdaptation::seekNodeByName(from, name);
+    };
+    eng::Node* start = find(nullptr, "start");
+    eng::Node* ball = find(nullptr, "ball");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(ball, nullptr);
+    float ballY = ball->getPositionY();
+
+    struct FrameCheck {
+        const char* parent;
+        const char* node;
+        const char* frameAt035Sec;  // 0.1 s per frame from the first
+    };
+    const FrameCheck checks[] = {{"title", "sp", "main_tittle05.png"},
+                                 {"dancer", "eyes", "dancerEyes04.png"},
+                                 {nullptr, "wing", "wing04.png"},
+                                 {nullptr, "bigCook", "bigCook04.png"},
+                                 {nullptr, "meteor", "meteor04.png"}};
+    engine().stepSeconds(0.35f);
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (const FrameCheck& check : checks) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(find(check.parent, check.node));
+        ASSERT_NE(sprite, nullptr) << check.node;
+        eng::SpriteFrame* expected = frames->getSpriteFrameByName(check.frameAt035Sec);
+        ASSERT_NE(expected, nullptr) << check.frameAt035Sec;
+        EXPECT_EQ(sprite->getSpriteFrame(), expected) << check.node;
+    }
+    EXPECT_NEAR(start->getScale(), 1.0f + 0.1f * 0.35f, 0.01f) << "scaling up by 1.1 over 1 s";
+    EXPECT_NEAR(ball->getPositionY(), ballY + 20.0f * 0.35f, 0.5f) << "rising 20 over 1 s";
+
+    // The title's frames end at 0.9 s and hold the last one through a 1.5 s pause.
+    engine().stepSeconds(1.6f);
+    auto* sp = dynamic_cast<eng::Sprite*>(find("title", "sp"));
+    EXPECT_EQ(sp->getSpriteFrame(), frames->getSpriteFrameByName("main_tittle10.png"));
+    engine().stepSeconds(0.5f);
+    EXPECT_NE(sp->getSpriteFrame(), frames->getSpriteFrameByName("main_tittle10.png"))
+        << "then the loop starts again";
 }
