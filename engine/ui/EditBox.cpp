@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
+#include "engine/scene/ClippingRectNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -62,14 +63,17 @@ bool EditBox::initWithSize(const Size& size, const std::string& background, Text
     m_background = Sprite::create();
     m_textLabel = Label::createWithSystemFont("", "", kDefaultFontSize);
     m_placeholderLabel = Label::createWithSystemFont("", "", kDefaultFontSize);
-    if (!m_background || !m_textLabel || !m_placeholderLabel) return false;
+    // Text longer than the box is cut at its edges.
+    auto* clipper = ClippingRectNode::create(Rect(0.0f, 0.0f, size.width, size.height));
+    if (!m_background || !m_textLabel || !m_placeholderLabel || !clipper) return false;
     if (!background.empty()) loadPicture(m_background, background, type);
     m_textLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
     m_placeholderLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
     m_placeholderLabel->setColor(kPlaceholderColor);
     addChild(m_background, -2);
-    addChild(m_textLabel, -1);
-    addChild(m_placeholderLabel, -1);
+    addChild(clipper, -1);
+    clipper->addChild(m_textLabel);
+    clipper->addChild(m_placeholderLabel);
     setContentSize(size);
     m_background->setPosition(size.width * 0.5f, size.height * 0.5f);
     fitToSize(m_background, size);
