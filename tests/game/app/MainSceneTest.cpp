@@ -56,7 +56,9 @@ TEST_P(MenuStart, AddsTheLayersOfItsMode) {
     EXPECT_EQ(modeLayer != nullptr && dynamic_cast<SelectMode*>(modeLayer) != nullptr,
               c.modeSelection)
         << c.name;
-    if (modeLayer != nullptr) EXPECT_EQ(modeLayer->getLocalZOrder(), -1) << c.name;
+    if (modeLayer != nullptr) {
+        EXPECT_EQ(modeLayer->getLocalZOrder(), -1) << c.name;
+    }
 
     std::vector<SelectMap*> maps = childrenOf<SelectMap>(menu);
     ASSERT_EQ(maps.size(), c.map ? 1u : 0u) << c.name;
