@@ -135,6 +135,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         m_endColor[c] = {number(v, "finishColor" + ch, 1), number(v, "finishColorVariance" + ch)};
     }
     m_radialMode = number(v, "emitterType") == 1.0f;
+    const float positionType = number(v, "positionType", 0);
+    m_positionType = positionType == 1.0f   ? PositionType::RELATIVE
+                     : positionType == 2.0f ? PositionType::GROUPED
+                                            : PositionType::FREE;
     m_maxRadius = {number(v, "maxRadius"), number(v, "maxRadiusVariance")};
     m_minRadius = {number(v, "minRadius"), number(v, "minRadiusVariance")};
     m_rotatePerSec = {number(v, "rotatePerSecond"), number(v, "rotatePerSecondVariance")};
@@ -199,6 +203,11 @@ void ParticleSystem::emitParticle() {
     if (p.lifeSec <= 0) return;
     p.position = {m_positionVariance.x * randomMinus1To1(),
                   m_positionVariance.y * randomMinus1To1()};
+    if (m_positionType == PositionType::FREE) {
+        p.origin = convertToWorldSpace(Vec2::ZERO);
+    } else if (m_positionType == PositionType::RELATIVE) {
+        p.origin = getPosition();
+    }
     for (int c = 0; c < 4; ++c) {
         const float start = std::clamp(vary(m_startColor[c]), 0.0f, 1.0f);
         const float end = std::clamp(vary(m_endColor[c]), 0.0f, 1.0f);
@@ -274,9 +283,19 @@ void ParticleSystem::draw(Renderer& renderer, const Color4B& color) {
     const float tw = static_cast<float>(m_texture->getPixelsWide());
     const float th = static_cast<float>(m_texture->getPixelsHigh());
     const Vec2 texPx[4] = {{0, th}, {tw, th}, {0, 0}, {tw, 0}};
-    for (const Particle& p : m_particles) {
-        const float half = p.size * 0.5f;
+    // Where a particle's origin lies in this node's space now.
+    const AffineTransform worldToNode = m_positionType == PositionType::FREE
+                                            ? getWorldToNodeTransform()
+                                            : AffineTransform::IDENTITY;
+    for (const Particle& particle : m_particles) {
+        const float half = particle.size * 0.5f;
         if (half <= 0) continue;
+        Particle p = particle;
+        if (m_positionType == PositionType::FREE) {
+            p.position = worldToNode.apply(p.origin + p.position);
+        } else if (m_positionType == PositionType::RELATIVE) {
+            p.position += p.origin - getPosition();
+        }
         const float rad = -p.rotationDeg * static_cast<float>(M_PI) / 180.0f;
         const float c = std::cos(rad) * half, s = std::sin(rad) * half;
         // Corners of a square turned clockwise by the particle's spin.

@@ -17,14 +17,19 @@ class Texture2D;
 // A particle emitter read from a particle ".plist" (the usual emitter keys: maxParticles,
 // duration, particleLifespan, angle, speed, gravityx/y, radial and tangential acceleration,
 // start and finish size, colour and spin, source position variance, emitterType 0 gravity or
-// 1 radius with maxRadius/minRadius/rotatePerSecond, blendFuncSource/Destination and
-// textureFileName; each with its "Variance" twin where the form has one).
-// Particles live in the emitter's own space, so they move with it.
+// 1 radius with maxRadius/minRadius/rotatePerSecond, blendFuncSource/Destination,
+// textureFileName and positionType 0 free, 1 relative, 2 grouped; each with its "Variance"
+// twin where the form has one).
+// Particles are FREE by default: once emitted they stay where they are in the scene when the
+// emitter moves (a trail); GROUPED particles move with the emitter, RELATIVE ones follow its
+// parent but not the emitter's own moves.
 // Randomness comes from the emitter's own generator, seeded with setSeed (a fixed default),
 // never from lrand48 or rand: effects never disturb the game's seeded sequence, and the same
 // seed and steps give the same particles. Time is the engine's stepped time (update).
 class ParticleSystem : public Node, public Drawable {
 public:
+    enum class PositionType { FREE, RELATIVE, GROUPED };
+
     // nullptr (logged with the file and the reason) when the file is missing or malformed.
     // A texture that cannot be found is replaced by a soft round dot.
     static ParticleSystem* create(const std::string& plistFile);
@@ -40,6 +45,8 @@ public:
     // Removes the emitter from its parent once it has stopped and its last particle died.
     void setAutoRemoveOnFinish(bool autoRemove) { m_autoRemoveOnFinish = autoRemove; }
     void setSeed(uint64_t seed);
+    void setPositionType(PositionType type) { m_positionType = type; }
+    PositionType getPositionType() const { return m_positionType; }
 
     // -1: emits forever.
     void setDuration(float durationSec) { m_durationSec = durationSec; }
@@ -58,7 +65,9 @@ protected:
 
 private:
     struct Particle {
-        Vec2 position, velocity;
+        // position is relative to origin: the emitter's place in the scene (FREE) or in its
+        // parent (RELATIVE) when the particle was born; zero for GROUPED.
+        Vec2 origin, position, velocity;
         float color[4], deltaColor[4];
         float size, deltaSize;
         float rotationDeg, deltaRotationDeg;
@@ -94,6 +103,7 @@ private:
     float m_emitCounter = 0;
     bool m_active = true;
     bool m_autoRemoveOnFinish = false;
+    PositionType m_positionType = PositionType::FREE;
 };
 
 }  // namespace eng

@@ -97,6 +97,34 @@ TEST_F(ParticleTest, SameSeedSameParticlesAndTheGameSequenceIsUntouched) {
     EXPECT_NE(run(b, 40).getPixels(), second.getPixels());
 }
 
+TEST_F(ParticleTest, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollowIt) {
+    struct Case {
+        ParticleSystem::PositionType type;
+        bool litAtStart, litAtEnd;
+    };
+    for (const Case& c : {Case{ParticleSystem::PositionType::FREE, true, false},
+                          Case{ParticleSystem::PositionType::GROUPED, false, true}}) {
+        ParticleSystem* system = ParticleSystem::create("spark.plist");
+        system->setPositionType(c.type);
+        system->setPosition(40, 30);
+        scene->addChild(system);
+        for (int i = 0; i < 12; ++i) system->update(1.0f / 60.0f);
+        system->stopSystem();
+        system->setPosition(160, 30);
+        const Image image = run(system, 2);
+        const auto lit = [&image](int x0, int x1) {
+            int n = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = x0; x < x1; ++x) n += pixelAt(image, x, y).r > 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(lit(10, 70) > 0, c.litAtStart) << int(c.type);
+        EXPECT_EQ(lit(130, 190) > 0, c.litAtEnd) << int(c.type);
+        system->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, StoppedEmitterRunsOutAndCanRemoveItself) {
     ParticleSystem* system = ParticleSystem::create("spark.plist");
     scene->addChild(system);
