@@ -302,6 +302,51 @@ TEST_F(ApplicationTest, WindowDrawsTheSamePictureAsHeadless) {
     EXPECT_EQ(pixelAt(shot, 100, 50), kBlack);
 }
 
+TEST_F(ApplicationTest, WindowEventsReachTheEngineAndClosingEndsTheRun) {
+    // The back key released in the window quits through a key listener; then the window's
+    // close request ends a second, open-ended run.
+    int backReleases = 0;
+    app.launch = [&backReleases] {
+        launchBoxes();
+        Scene* scene = Director::getInstance()->getRunningScene();
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [&backReleases](KeyCode key, Event*) {
+            if (key == KeyCode::KEY_BACK) ++backReleases;
+            Application::getInstance()->quit();
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            keys, scene);
+        scene->scheduleOnce(
+            [](float) {
+                SDL_Event release{};
+                release.type = SDL_KEYUP;
+                release.key.keysym.sym = SDLK_ESCAPE;
+                SDL_PushEvent(&release);
+            },
+            0.05f, "press back");
+        return true;
+    };
+    options.headless = false;
+    options.seconds.reset();
+    EXPECT_EQ(app.run(options), 0);
+    EXPECT_EQ(backReleases, 1);
+
+    app.launch = [] {
+        launchBoxes();
+        Director::getInstance()->getRunningScene()->scheduleOnce(
+            [](float) {
+                SDL_Event close{};
+                close.type = SDL_QUIT;
+                SDL_PushEvent(&close);
+            },
+            0.05f, "close");
+        return true;
+    };
+    EngineHarness::resetEngine();
+    EXPECT_EQ(app.run(options), 0);
+    EXPECT_LT(app.getFrameCount(), 10u);
+}
+
 // An X server of our own for the window test: Xvfb on the first free display, which it
 // reports through -displayfd once it accepts clients.
 class Xvfb {
