@@ -7,6 +7,7 @@ namespace eng {
 void Action::startWithTarget(Node* target) {
     m_target = target;
     m_originalTarget = target;
+    m_done = false;
 }
 
 void Action::stop() {
@@ -15,10 +16,6 @@ void Action::stop() {
 
 void Action::update(float t) {
     (void)t;
-}
-
-bool Action::isDone() const {
-    return true;
 }
 
 Action* Action::reverse() const {

@@ -25,7 +25,8 @@ public:
     virtual float step(float dtSec) = 0;
     // Applies progress t in [0, 1]; t = 1 gives the end values exactly.
     virtual void update(float t);
-    virtual bool isDone() const;
+    // Set by the action when it has nothing left to do; a plain read, asked every frame.
+    bool isDone() const { return m_done; }
     // An unstarted autoreleased copy.
     virtual Action* clone() const = 0;
     // The opposite action (autoreleased), or null with a log line where none makes sense.
@@ -40,6 +41,7 @@ protected:
     Action() = default;
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
+    bool m_done = false;
 
 private:
     friend class ActionManager;

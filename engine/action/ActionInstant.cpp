@@ -4,11 +4,6 @@
 
 namespace eng {
 
-void ActionInstant::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    m_done = false;
-}
-
 float ActionInstant::step(float dtSec) {
     update(1.0f);
     return dtSec;

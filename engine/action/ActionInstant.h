@@ -8,10 +8,8 @@ namespace eng {
 // dtSec, so a sequence goes on in the same frame.
 class ActionInstant : public FiniteTimeAction {
 public:
-    void startWithTarget(Node* target) override;
     float step(float dtSec) override;
     void update(float t) override;
-    bool isDone() const override { return m_done; }
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override;
 
@@ -19,9 +17,6 @@ protected:
     ActionInstant() = default;
     // What the action does, once per start.
     virtual void execute() = 0;
-
-private:
-    bool m_done = false;
 };
 
 }  // namespace eng

@@ -12,7 +12,6 @@ bool ActionInterval::initWithDuration(float durationSec) {
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_elapsedSec = 0.0;
-    m_done = false;
 }
 
 float ActionInterval::step(float dtSec) {

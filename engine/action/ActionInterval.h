@@ -12,7 +12,6 @@ class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     float step(float dtSec) override;
-    bool isDone() const override { return m_done; }
     double getElapsed() const { return m_elapsedSec; }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override;
@@ -25,7 +24,6 @@ protected:
     bool initWithDuration(float durationSec);
 
     double m_elapsedSec = 0.0;
-    bool m_done = false;
 };
 
 }  // namespace eng

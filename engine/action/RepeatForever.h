@@ -6,7 +6,7 @@
 namespace eng {
 
 // Runs an action again and again until stopped; time left over from one pass goes to the next.
-// An inner action of zero duration runs once per step.
+// An inner action of zero duration runs once per step. It is never done.
 class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(ActionInterval* action);
@@ -14,7 +14,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dtSec) override;
-    bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     ActionInterval* getInnerAction() const { return m_inner.get(); }

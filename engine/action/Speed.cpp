@@ -29,12 +29,9 @@ void Speed::stop() {
 float Speed::step(float dtSec) {
     ActionInterval* inner = m_inner.get();
     float left = inner->step(dtSec * m_speed);
-    if (!inner->isDone() || m_speed <= 0.0f) return 0.0f;
+    m_done = inner->isDone();
+    if (!m_done || m_speed <= 0.0f) return 0.0f;
     return left / m_speed;
-}
-
-bool Speed::isDone() const {
-    return m_inner->isDone();
 }
 
 Speed* Speed::clone() const {

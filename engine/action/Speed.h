@@ -14,7 +14,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dtSec) override;
-    bool isDone() const override;
     Speed* clone() const override;
     Speed* reverse() const override;
     float getSpeed() const { return m_speed; }
