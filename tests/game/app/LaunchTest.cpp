@@ -283,15 +283,21 @@ TEST_F(LoadingTest, HardwareKeysHandTheExitToTheHost) {
                                                     ++exits;
                                                     return HostRegistry::Result{};
                                                 });
-    engine().runScene(MainScene::create(layerMode_MapValue, 0));
-    engine().step();
-    for (eng::KeyCode key :
-         {eng::KeyCode::KEY_BACK, eng::KeyCode::KEY_BACKSPACE, eng::KeyCode::KEY_ENTER}) {
-        engine().keyPress(key);
+    // The loading scene and the menu scene both listen.
+    for (bool menu : {false, true}) {
+        exits = 0;
+        engine().runScene(menu ? static_cast<eng::Scene*>(MainScene::create(layerMode_MapValue, 0))
+                               : LoadingScene::create(false, 0, false, false));
+        engine().step();
+        for (eng::KeyCode key :
+             {eng::KeyCode::KEY_BACK, eng::KeyCode::KEY_BACKSPACE, eng::KeyCode::KEY_ENTER}) {
+            engine().keyPress(key);
+        }
+        EXPECT_EQ(exits, 3);
+        engine().keyPress(eng::KeyCode::KEY_SPACE);
+        EXPECT_EQ(exits, 3);
     }
-    EXPECT_EQ(exits, 3);
-    engine().keyPress(eng::KeyCode::KEY_SPACE);
-    EXPECT_EQ(exits, 3);
+    EXPECT_TRUE(engine().hasLogLine("com/Lowmark/Moonbrook/MainActivity/exit"));
 
     HostRegistry::getInstance()->unregisterAll();
     engine().keyPress(eng::KeyCode::KEY_BACK);
@@ -304,12 +310,17 @@ TEST_F(LoadingTest, BackgroundPausesTheMusicWithoutSwitchingItOff) {
     ASSERT_TRUE(sound->isBackGroundMusicOn());
     eng::AudioEngine::getInstance()->clearEvents();
 
+    umeng::MobClickCpp::clearEvents();
     app.applicationDidEnterBackground();
     EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
     EXPECT_TRUE(sound->isBackGroundMusicOn());
     EXPECT_TRUE(UserXmlEncryption::getUserDataBoolForKey("bgmON", true));
     app.applicationWillEnterForeground();
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+    std::vector<std::string> calls;
+    for (const auto& event : umeng::MobClickCpp::getEvents()) calls.push_back(event.name);
+    EXPECT_EQ(calls, (std::vector<std::string>{"applicationDidEnterBackground",
+                                               "applicationWillEnterForeground"}));
 
     std::vector<eng::AudioEngine::EventKind> kinds;
     for (const auto& event : eng::AudioEngine::getInstance()->getEvents())
