@@ -7,6 +7,8 @@
 
 #include <cmath>  // std::floor to tell integers from fractions
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
 
 namespace eng {
 
@@ -100,27 +102,39 @@ const TypeRule kTypes[] = {
      true},
 };
 
-const TypeRule* findType(const std::string& type) {
-    for (const TypeRule& rule : kTypes) {
-        if (type == rule.type) return &rule;
-    }
-    return nullptr;
-}
+// The rules of one type with its fields by name. Built once: loading a screen looks fields up
+// thousands of times, and a scan of the tables compares every name it passes.
+struct TypeIndex {
+    const TypeRule* rule = nullptr;
+    std::unordered_map<std::string_view, const FieldRule*> fields;
+};
 
-const FieldRule* findField(const TypeRule& type, const std::string& name) {
-    if (name == "size" && !type.sized) return nullptr;
-    for (const FieldRule& rule : kCommonFields) {
-        if (name == rule.name) return &rule;
-    }
-    for (const FieldRule& rule : type.fields) {
-        if (name == rule.name) return &rule;
-    }
-    if (type.widget) {
-        for (const FieldRule& rule : kTouchFields) {
-            if (name == rule.name) return &rule;
+std::unordered_map<std::string_view, TypeIndex> buildIndex() {
+    std::unordered_map<std::string_view, TypeIndex> index;
+    for (const TypeRule& type : kTypes) {
+        TypeIndex& entry = index[type.type];
+        entry.rule = &type;
+        for (const FieldRule& rule : kCommonFields) {
+            if (std::string_view(rule.name) != "size" || type.sized)
+                entry.fields[rule.name] = &rule;
+        }
+        for (const FieldRule& rule : type.fields) entry.fields[rule.name] = &rule;
+        if (type.widget) {
+            for (const FieldRule& rule : kTouchFields) entry.fields[rule.name] = &rule;
         }
     }
-    return nullptr;
+    return index;
+}
+
+const TypeIndex* findType(std::string_view type) {
+    static const std::unordered_map<std::string_view, TypeIndex> index = buildIndex();
+    auto it = index.find(type);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+const FieldRule* findField(const TypeIndex& type, std::string_view name) {
+    auto it = type.fields.find(name);
+    return it == type.fields.end() ? nullptr : it->second;
 }
 
 bool isNumberPair(const rapidjson::Value& v) {
@@ -241,8 +255,8 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
         error = path + ": \"type\" must be given as a text";
         return false;
     }
-    const std::string type = typeIt->value.GetString();
-    const TypeRule* typeRule = findType(type);
+    const std::string type(typeIt->value.GetString(), typeIt->value.GetStringLength());
+    const TypeIndex* typeRule = findType(type);
     if (typeRule == nullptr) {
         log("CSLoader: %s: %s: unknown node type \"%s\", skipped with its children", source.c_str(),
             path.c_str(), type.c_str());
@@ -252,12 +266,12 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
     out.type = type;
     out.path = path;
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-        const std::string name = it->name.GetString();
+        const std::string_view name(it->name.GetString(), it->name.GetStringLength());
         if (name == "type" || name == "children") continue;
         const FieldRule* rule = findField(*typeRule, name);
         if (rule == nullptr) {
-            log("CSLoader: %s: %s: field \"%s\" does not apply to %s, ignored", source.c_str(),
-                path.c_str(), name.c_str(), type.c_str());
+            log("CSLoader: %s: %s: field \"%.*s\" does not apply to %s, ignored", source.c_str(),
+                path.c_str(), static_cast<int>(name.size()), name.data(), type.c_str());
             continue;
         }
         LayoutSpec::Value value;
@@ -266,7 +280,7 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
             error = path + ": " + fieldError;
             return false;
         }
-        out.fields[name] = std::move(value);
+        out.fields[std::string(name)] = std::move(value);
     }
     auto children = v.FindMember("children");
     if (children == v.MemberEnd()) return true;
@@ -332,8 +346,8 @@ std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
 }
 
 bool LayoutSpec::isWidget() const {
-    const TypeRule* rule = findType(type);
-    return rule != nullptr && rule->widget;
+    const TypeIndex* entry = findType(type);
+    return entry != nullptr && entry->rule->widget;
 }
 
 bool LayoutSpec::getBool(const std::string& field, bool fallback) const {
