@@ -1,17 +1,14 @@
 #include "game/board/BoardProbe.h"
 
-#include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/UserDefault.h"
 #include "game/battle/GameScene.h"
 #include "game/board/BoardLayer.h"
 #include "game/board/BoardText.h"
 
 #include <array>
 #include <cmath>    // std::isfinite for the seconds of a wait
-#include <cstdlib>  // srand48 seeds the game's random source; mkdtemp for the probe's store
-#include <filesystem>
+#include <cstdlib>  // srand48 seeds the game's random source
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -368,20 +365,5 @@ int BoardProbe::run(const std::string& file, std::ostream& out, std::ostream& er
 }
 
 int runBoardProbe(const std::string& file, std::ostream& out, std::ostream& err) {
-    // The probe plays on a store of its own, so a run leaves the player's store as it was.
-    std::string dir = (std::filesystem::temp_directory_path() / "gemwall-probe-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) {
-        err << file << ": no temporary directory for the probe's store\n";
-        return 2;
-    }
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    const std::string previous = files->getWritablePath();
-    eng::UserDefault::destroyInstance();
-    files->setWritablePath(dir + "/");
-    const int status = BoardProbe::run(file, out, err);
-    eng::UserDefault::destroyInstance();
-    files->setWritablePath(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return status;
+    return BoardProbe::run(file, out, err);
 }

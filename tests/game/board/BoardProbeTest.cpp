@@ -1,7 +1,6 @@
 // The board probe on fixed boards: golden output, and the errors of malformed files.
 #include "game/board/BoardProbe.h"
 
-#include "engine/assets/FileUtils.h"
 #include "engine/testing/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST(BoardProbe, DesktopEntryRunsAFileOnAStoreOfItsOwn) {
+TEST(BoardProbe, DesktopEntryRunsAFile) {
     eng::EngineHarness harness;
     const std::string file = harness.getWritableDir() + "board.txt";
     {
@@ -147,7 +146,6 @@ TEST(BoardProbe, DesktopEntryRunsAFileOnAStoreOfItsOwn) {
     EXPECT_EQ(runBoardProbe(file, out, err), 0);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
               R"({"call":"onCombo","count":1,"cascade":false})");
-    EXPECT_EQ(eng::FileUtils::getInstance()->getWritablePath(), harness.getWritableDir());
 }
 
 TEST(BoardProbe, UnreadableFileIsAnError) {
