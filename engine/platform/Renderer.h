@@ -49,7 +49,8 @@ public:
     void drawScene(Scene* scene) override;
     // Draws scene as drawScene does, without presenting, and reads the picture back.
     bool renderToImage(Scene* scene, Image& out);
-    // The pixels of the last drawn picture (before it was presented), rows top to bottom.
+    // The target's pixels as last drawn, rows top to bottom. A window's picture is gone once
+    // presented, so use renderToImage there.
     bool readPixels(Image& out);
     int getOutputWidthPx() const { return m_outputWidthPx; }
     int getOutputHeightPx() const { return m_outputHeightPx; }
