@@ -4,6 +4,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/LoadingBar.h"
@@ -225,5 +226,10 @@ void LoadingScene::showNextScene() {
     } else {
         next = GameScene::create(m_copyId, m_isMineral, false, false);
     }
-    if (next != nullptr) eng::Director::getInstance()->replaceScene(next);
+    if (next == nullptr) {
+        eng::log("LoadingScene: the next scene could not be made (battle %d, stage %d)",
+                 m_toBattle ? 1 : 0, m_copyId);
+        return;
+    }
+    eng::Director::getInstance()->replaceScene(next);
 }

@@ -179,6 +179,17 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     EXPECT_NE(dynamic_cast<MainScene*>(director->getRunningScene()), nullptr);
 }
 
+TEST_F(LoadingTest, WithoutAnyResourceFileTheLaunchStillReachesTheTitle) {
+    useEmptyResources(engine());
+    LoadingScene* loading = LoadingScene::create(false, 0, false, false);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).empty());
+    runUntilReplaced(engine(), loading);
+    auto* menu = dynamic_cast<MainScene*>(eng::Director::getInstance()->getRunningScene());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLayerMode(), layerMode_Start);
+}
+
 TEST_F(LoadingTest, BattleLoadingListsForTheArena) {
     LoadingScene* arena = LoadingScene::create(true, -1, false, false);
     ASSERT_NE(arena, nullptr);

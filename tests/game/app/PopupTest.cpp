@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "game/app/CommonActionLayer.h"
+#include "game/app/HintWindow.h"
 #include "game/app/TipsMessage.h"
 
 #include <algorithm>
@@ -184,4 +186,22 @@ TEST_F(PopupTest, ToastKeepsTheTextUnformattedForZeroAndFadesAway) {
     EXPECT_EQ(plain->getParent(), scene);
     engine().stepSeconds(0.6f);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(PopupTest, AnnouncementShowsTheContextIndentedAndClosesOnATouch) {
+    auto* scene = eng::Scene::create();
+    engine().runScene(scene);
+    engine().step();
+    // Held here so that it can be inspected after it has closed.
+    eng::RefPtr<HintWindow> note(
+        HintWindow::create(0, HintWindow::CountDownType_Announcement, 0, 0));
+    ASSERT_NE(note, nullptr);
+    note->setAnnouncementMessage("News", "Hello", "today", "the team");
+    EXPECT_EQ(note->getShownContext(), "      Hello");
+    scene->addChild(note.get());
+    ASSERT_NE(scene->getChildByName("m_Layercolor1"), nullptr);
+    engine().stepSeconds(0.6f);
+    engine().tap(eng::Vec2(480, 320));
+    EXPECT_EQ(note->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr);
 }
