@@ -1,5 +1,6 @@
 #include "engine/ui/EditBox.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
@@ -47,6 +48,18 @@ std::size_t utf8CharLength(const std::string& text, std::size_t at) {
 }
 
 }  // namespace
+
+EditBox* EditBox::s_editing = nullptr;
+
+EditBox::~EditBox() {
+    if (s_editing == this) s_editing = nullptr;
+    // The fixed-priority listeners are not bound to the node, so they must go with it. Never
+    // create a director while the engine may be tearing down.
+    if (!Director::hasInstance()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (m_outsideTapListener) dispatcher->removeEventListener(m_outsideTapListener.get());
+    if (m_keyListener) dispatcher->removeEventListener(m_keyListener.get());
+}
 
 EditBox* EditBox::create(const Size& size, const std::string& background, TextureResType type) {
     auto* box = new EditBox();
@@ -98,6 +111,16 @@ void EditBox::setMaxLength(int maxLengthBytes) {
     m_maxLengthBytes = maxLengthBytes > 0 ? maxLengthBytes : 0;
 }
 
+void EditBox::setFont(const std::string& fontName, float size) {
+    setFontName(fontName);
+    setFontSize(size);
+}
+
+void EditBox::setFontName(const std::string& fontName) {
+    m_textLabel->setSystemFontName(fontName);
+    m_placeholderLabel->setSystemFontName(fontName);
+}
+
 void EditBox::setFontSize(float size) {
     m_textLabel->setSystemFontSize(size);
     m_placeholderLabel->setSystemFontSize(size);
@@ -120,6 +143,9 @@ void EditBox::refreshLabels() {
 
 void EditBox::openKeyboard() {
     if (m_editing) return;
+    RefPtr<EditBox> keep(this);
+    if (s_editing != nullptr) s_editing->closeKeyboard();
+    s_editing = this;
     m_editing = true;
     if (EventDispatcher* dispatcher = getEventDispatcher()) {
         m_outsideTapListener = EventListenerTouchOneByOne::create();
@@ -129,13 +155,13 @@ void EditBox::openKeyboard() {
         };
         dispatcher->addEventListenerWithFixedPriority(m_outsideTapListener.get(), kEditingPriority);
     }
-    RefPtr<EditBox> keep(this);
     if (m_delegate) m_delegate->editBoxEditingDidBegin(this);
 }
 
 void EditBox::closeKeyboard() {
     if (!m_editing) return;
     m_editing = false;
+    if (s_editing == this) s_editing = nullptr;
     if (m_outsideTapListener) {
         if (EventDispatcher* dispatcher = getEventDispatcher()) {
             dispatcher->removeEventListener(m_outsideTapListener.get());

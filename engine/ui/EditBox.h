@@ -52,6 +52,9 @@ public:
     // Bytes the player may type; 0 (the default) for no limit.
     void setMaxLength(int maxLengthBytes);
     int getMaxLength() const { return m_maxLengthBytes; }
+    // fontName: a .ttf file, or any other name (such as "Arial") for the system font.
+    void setFont(const std::string& fontName, float size);
+    void setFontName(const std::string& fontName);
     void setFontSize(float size);
     void setFontColor(const Color3B& color);
     void setPlaceholderFontColor(const Color3B& color);
@@ -59,7 +62,10 @@ public:
     void setDelegate(EditBoxDelegate* delegate) { m_delegate = delegate; }
     EditBoxDelegate* getDelegate() const { return m_delegate; }
 
-    // Begins editing (editBoxEditingDidBegin), as a tap on the box does.
+    ~EditBox() override;
+
+    // Begins editing (editBoxEditingDidBegin), as a tap on the box does. One box edits at a
+    // time: a box that was editing ends first.
     void openKeyboard();
     // Ends editing (editBoxEditingDidEnd), as a tap elsewhere does.
     void closeKeyboard();
@@ -96,6 +102,8 @@ private:
     bool m_editing = false;
     RefPtr<EventListenerKeyboard> m_keyListener;
     RefPtr<EventListenerTouchOneByOne> m_outsideTapListener;
+    // The box being edited, if any; typed text belongs to it alone.
+    static EditBox* s_editing;
     // Keys pressed while editing, whose releases are kept from the screens too.
     std::set<KeyCode> m_swallowedKeys;
 };

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/ui/EditBox.h"
@@ -129,6 +130,59 @@ TEST_F(EditBoxTest, ProgramTextIsShownAsGivenAndReturnCanBeFired) {
     EXPECT_EQ(box->getText(), "longer name");
     box->sendReturn();
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"return:longer name"}));
+}
+
+// An input box that is its own delegate, as the game's name boxes are.
+class SelfConfirmingBox : public EditBox, public ui::EditBoxDelegate {
+public:
+    static SelfConfirmingBox* create() {
+        auto* box = new SelfConfirmingBox();
+        if (!box->initWithSize(Size(230, 30), "", TextureResType::LOCAL)) {
+            delete box;
+            return nullptr;
+        }
+        box->setDelegate(box);
+        box->setFont("Arial", 26);
+        box->autorelease();
+        return box;
+    }
+    void editBoxReturn(EditBox* editBox) override { confirmed = editBox->getText(); }
+    std::string confirmed;
+};
+
+TEST_F(EditBoxTest, ABoxCanBeItsOwnDelegate) {
+    SelfConfirmingBox* own = SelfConfirmingBox::create();
+    ASSERT_NE(own, nullptr);
+    own->setPosition(300, 100);
+    scene->addChild(own);
+    harness.tap(Vec2(300, 100));
+    harness.typeText("Zoe");
+    harness.keyPress(KeyCode::KEY_ENTER);
+    EXPECT_EQ(own->confirmed, "Zoe");
+}
+
+TEST_F(EditBoxTest, OneBoxEditsAtATime) {
+    EditBox* other = EditBox::create(Size(230, 30));
+    other->setPosition(300, 200);
+    scene->addChild(other);
+    harness.tap(Vec2(300, 300));
+    harness.tap(Vec2(300, 200));
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(other->isEditing());
+    harness.typeText("x");
+    EXPECT_EQ(box->getText(), "");
+    EXPECT_EQ(other->getText(), "x");
+}
+
+TEST_F(EditBoxTest, ABoxFreedWhileEditingLeavesNoListenerBehind) {
+    {
+        RefPtr<EditBox> loose(EditBox::create(Size(100, 30)));
+        loose->openKeyboard();
+    }
+    AutoreleasePool::getInstance()->clear();  // the box is gone now
+    harness.tap(Vec2(10, 10));  // would reach the freed box's tap listener
+    harness.typeText("y");
+    EXPECT_EQ(box->getText(), "");
 }
 
 TEST_F(EditBoxTest, ADisabledBoxDoesNotOpen) {
