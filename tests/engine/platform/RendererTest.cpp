@@ -147,12 +147,27 @@ TEST_F(RenderTest, RotatedAtlasFrameDrawsUpright) {
     Sprite* sprite = Sprite::createWithSpriteFrame(frame20x10);
     sprite->setPosition(100, 50);
     scene->addChild(sprite);
-    const Image image = frame();
+    Image image = frame();
     EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
     EXPECT_EQ(pixelAt(image, 91, 50), kRed);
     EXPECT_EQ(pixelAt(image, 108, 50), kGreen);
     EXPECT_EQ(pixelAt(image, 100, 56), kBlack);  // 10 high, not 20
     EXPECT_EQ(pixelAt(image, 89, 50), kBlack);
+    // Flips and turns of the node apply to the upright picture.
+    struct Pose {
+        bool flipX;
+        float degrees;
+        Vec2 redAt, greenAt;
+    };
+    for (const Pose& p :
+         {Pose{true, 0, {108, 50}, {91, 50}}, Pose{false, 90, {100, 58}, {100, 42}},
+          Pose{true, 90, {100, 42}, {100, 58}}, Pose{false, 45, {94, 56}, {106, 44}}}) {
+        sprite->setFlippedX(p.flipX);
+        sprite->setRotation(p.degrees);
+        image = frame();
+        EXPECT_EQ(pixelAt(image, p.redAt.x, p.redAt.y), kRed) << p.flipX << " " << p.degrees;
+        EXPECT_EQ(pixelAt(image, p.greenAt.x, p.greenAt.y), kGreen) << p.flipX << " " << p.degrees;
+    }
 }
 
 TEST_F(RenderTest, TrimmedFrameKeepsItsOffset) {
