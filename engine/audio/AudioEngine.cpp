@@ -68,6 +68,10 @@ AudioEngine::AudioEngine() : m_channelGain(kChannels, 1.0f) {
         log("AudioEngine: some decoders are unavailable: %s", Mix_GetError());
     }
     Mix_AllocateChannels(kChannels);
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause in the
+    // first millisecond after SDL started (tick 0) would not take. Only an engine without a
+    // window ever gets here that early.
+    for (int wait = 0; wait < 10 && SDL_GetTicks64() == 0; ++wait) SDL_Delay(1);
     m_deviceOpen = true;
     Mix_VolumeMusic(mixerVolume(m_musicVolume));
     Mix_Volume(-1, mixerVolume(m_effectsVolume));
