@@ -23,6 +23,10 @@ eng::EventListenerTouchOneByOne* swallowingListener() {
 
 bool CommonActionLayer::init() {
     if (!eng::Layer::init()) return false;
+    // A popup grows and shrinks about its centre, while its position still places its
+    // bottom-left corner as for any layer.
+    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    setIgnoreAnchorPointForPosition(true);
     SoundManger::getInstance()->playEffect("common_popup_small.mp3");
 
     m_blockingLayer = eng::Layer::create();

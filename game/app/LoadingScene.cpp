@@ -193,8 +193,11 @@ void LoadingScene::startNextLoad() {
         m_ready = false;
         waitForSoundLoad();
         std::string sound = m_soundList[m_soundsLoaded];
-        m_soundWorker = std::thread([this, sound] {
-            eng::AudioEngine::getInstance()->preloadEffect(sound);
+        // The audio engine is made here, on the main thread, if it does not exist yet; the
+        // worker only decodes. The destructor joins the worker, so the scene outlives it.
+        eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+        m_soundWorker = std::thread([this, audio, sound] {
+            audio->preloadEffect(sound);
             ++m_soundsLoaded;
             m_ready = true;
         });

@@ -134,6 +134,11 @@ TEST_F(PopupTest, PopInBlocksTouchesUntilItEnds) {
     EXPECT_EQ(buttonTouches, 0) << "the popup's own content waits for the pop-in";
     engine().stepSeconds(0.6f);
     EXPECT_FLOAT_EQ(popup->getScale(), 0.95f);
+    // Grown about its centre, 5 % of its height below the middle of the screen.
+    eng::Rect box = popup->getBoundingBox();
+    EXPECT_NEAR(box.getMidX(), 480.0f, 0.01f);
+    EXPECT_NEAR(box.getMidY(), 320.0f - 640.0f * 0.05f, 0.01f);
+    EXPECT_NEAR(box.size.width, 960.0f * 0.95f, 0.01f);
     engine().tap(centre);
     EXPECT_EQ(buttonTouches, 1);
     EXPECT_EQ(behindTouches, 0) << "nothing under an open popup can be touched";
