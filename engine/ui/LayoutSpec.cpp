@@ -241,11 +241,19 @@ std::string withName(std::string path, const rapidjson::Value& v) {
     return path;
 }
 
+// Layouts nest a handful of levels; a document nested deeper is refused before it can exhaust
+// the stack.
+constexpr int kMaxDepth = 64;
+
 // Reads one node and its subtree into out. False with error on a malformed node; a node of an
 // unknown type sets skipped (and is logged) instead.
 bool readNode(const rapidjson::Value& v, const std::string& path, const std::string& source,
-              LayoutSpec& out, bool& skipped, std::string& error) {
+              int depth, LayoutSpec& out, bool& skipped, std::string& error) {
     skipped = false;
+    if (depth > kMaxDepth) {
+        error = path + ": nodes nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     if (!v.IsObject()) {
         error = path + ": a node must be an object";
         return false;
@@ -293,7 +301,7 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
         LayoutSpec child;
         bool childSkipped = false;
         if (!readNode(childValue, withName(path + "/" + std::to_string(i), childValue), source,
-                      child, childSkipped, error)) {
+                      depth + 1, child, childSkipped, error)) {
             return false;
         }
         if (!childSkipped) out.children.push_back(std::move(child));
@@ -313,7 +321,8 @@ const T* fieldAs(const std::map<std::string, LayoutSpec::Value>& fields, const s
 std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
                                                     const std::string& source, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative parsing: no recursion, whatever the nesting of the text.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         error = "not valid JSON (" + std::string(rapidjson::GetParseError_En(doc.GetParseError())) +
                 " at byte " + std::to_string(doc.GetErrorOffset()) + ")";
@@ -335,7 +344,7 @@ std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
     }
     LayoutSpec spec;
     bool skipped = false;
-    if (!readNode(root->value, withName("root", root->value), source, spec, skipped, error)) {
+    if (!readNode(root->value, withName("root", root->value), source, 0, spec, skipped, error)) {
         return std::nullopt;
     }
     if (skipped) {

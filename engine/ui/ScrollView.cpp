@@ -1,6 +1,5 @@
 #include "engine/ui/ScrollView.h"
 
-#include "engine/core/Touch.h"
 #include "engine/scene/ClippingRectNode.h"
 
 #include <algorithm>  // std::clamp, std::max for the offset range
@@ -335,7 +334,8 @@ void ScrollView::update(float dtSec) {
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     if (!Widget::onTouchBegan(touch, event)) return false;
-    if (m_activeTouch == nullptr) {
+    // A widget inside may have taken this touch to us already (when it does not swallow).
+    if (touch != m_activeTouch.get()) {
         m_activeTouch = touch;
         m_takenFrom = nullptr;
         handlePress(touch->getLocation());
@@ -345,25 +345,26 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     Widget::onTouchMoved(touch, event);
-    if (touch == m_activeTouch && m_takenFrom == nullptr) handleMove(touch->getLocation());
+    if (touch == m_activeTouch.get() && !m_takenFrom) handleMove(touch->getLocation());
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
     Widget::onTouchEnded(touch, event);
-    if (touch != m_activeTouch || m_takenFrom != nullptr) return;
-    m_activeTouch = nullptr;
+    if (touch != m_activeTouch.get() || m_takenFrom) return;
+    m_activeTouch.reset();
     handleRelease(touch->getLocation());
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     Widget::onTouchCancelled(touch, event);
-    if (touch != m_activeTouch || m_takenFrom != nullptr) return;
-    m_activeTouch = nullptr;
+    if (touch != m_activeTouch.get() || m_takenFrom) return;
+    m_activeTouch.reset();
     handleRelease(touch->getLocation());
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     const Vec2 location = touch->getLocation();
+    const bool followed = touch == m_activeTouch.get() && sender == m_takenFrom.get();
     switch (event) {
         case TouchEventType::BEGAN:
             // A view that takes no touches does not scroll; a container around it may.
@@ -371,14 +372,14 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
                 passToContainer(event, sender, touch);
                 return;
             }
-            if (m_activeTouch != nullptr) return;
+            // A new touch replaces one whose end never came (its widget left the tree).
             m_activeTouch = touch;
             m_takenFrom = sender;
             m_takenOver = false;
             handlePress(location);
             return;
         case TouchEventType::MOVED: {
-            if (touch != m_activeTouch || m_takenFrom != sender) {
+            if (!followed) {
                 passToContainer(event, sender, touch);
                 return;
             }
@@ -396,12 +397,12 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
         }
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:
-            if (touch != m_activeTouch || m_takenFrom != sender) {
+            if (!followed) {
                 passToContainer(event, sender, touch);
                 return;
             }
-            m_activeTouch = nullptr;
-            m_takenFrom = nullptr;
+            m_activeTouch.reset();
+            m_takenFrom.reset();
             if (m_takenOver) {
                 handleRelease(location);
             } else {

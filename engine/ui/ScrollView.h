@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Touch.h"  // held by RefPtr, which needs the type
 #include "engine/ui/Widget.h"
 
 #include <vector>
@@ -120,8 +121,6 @@ protected:
     Vec2 positionForPercent(float percentX, float percentY) const;
     bool allowsX() const;
     bool allowsY() const;
-    // The touch this view is scrolling with, if any.
-    Touch* activeTouch() const { return m_activeTouch; }
 
 private:
     struct MoveSample {
@@ -139,8 +138,10 @@ private:
     bool m_inertiaEnabled = true;
     ccScrollViewCallback m_callback;
 
-    Touch* m_activeTouch = nullptr;  // not retained; compared only
-    Widget* m_takenFrom = nullptr;   // the widget whose touch this view follows
+    // The touch this view follows, and the widget inside that claimed it (null when the view
+    // claimed it itself). Held, so a stale one is never mistaken for a new touch.
+    RefPtr<Touch> m_activeTouch;
+    RefPtr<Widget> m_takenFrom;
     bool m_takenOver = false;
     Vec2 m_pressPoint;
     Vec2 m_lastPoint;

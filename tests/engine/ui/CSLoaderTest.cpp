@@ -255,6 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(CSLoaderTest, ADocumentNestedTooDeeplyIsRefusedWithoutExhaustingTheStack) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"type": "Node", "children": [)";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    EXPECT_EQ(CSLoader::createNodeFromText(R"({"layout": 1, "root": )" + deep + "}", "deep.csb"),
+              nullptr);
+    EXPECT_TRUE(harness.hasLogLine("nested deeper than 64 levels"));
+}
+
 TEST_F(CSLoaderTest, AnUnknownTypeIsSkippedWithItsChildrenAndTheRestLoads) {
     Node* root = CSLoader::createNodeFromText(R"({"layout": 1, "root": {
         "type": "Node", "name": "root", "children": [

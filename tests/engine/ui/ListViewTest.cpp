@@ -126,6 +126,19 @@ TEST_F(ListViewTest, AListThatTakesNoTouchesDoesNotScrollFromARowEither) {
     EXPECT_EQ(records[1].clicks, 0) << "released off the row";
 }
 
+TEST_F(ListViewTest, RowsReplacedUnderAHeldFingerDoNotFreezeTheList) {
+    addTenRows();
+    list->setInertiaScrollEnabled(false);
+    harness.touchDown(Vec2(150, 215));
+    list->removeAllItems();
+    rows.clear();
+    records.clear();
+    addTenRows();
+    harness.touchUp(Vec2(150, 215));
+    harness.drag(Vec2(150, 215), Vec2(150, 315), 5);
+    EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -290));
+}
+
 TEST_F(ListViewTest, ATapOnARowStillClicksIt) {
     addTenRows();
     harness.tap(Vec2(150, 215));
