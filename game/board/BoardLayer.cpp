@@ -160,6 +160,17 @@ GemCellEx* BoardLayer::createBlock(int row, int col, int startRow, bool refill, 
     return gem;
 }
 
+GemCellEx* BoardLayer::createMineralBlock(int row, int col, int startRow) {
+    if (!cellInBoard(row, col)) return nullptr;
+    GemCellEx* stone = GemCellEx::create(generateGemCellMineralType(), kCellSize);
+    if (stone == nullptr) return nullptr;
+    stone->setPosition(getGemPosition(startRow, col));
+    addChild(stone);
+    setCell(row, col, stone);
+    m_allGems.emplace_back(stone);
+    return stone;
+}
+
 void BoardLayer::putGem(int row, int col, bool empty, ELE_TYPE type, GemCellModifier modifier) {
     if (row < 0 || row >= BoardModel::kVisibleRows || col < 0 || col >= BoardModel::kColumns) {
         return;
@@ -204,6 +215,10 @@ void BoardLayer::resetBoard(bool all) {
     }
     for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
         for (int col = 0; col < BoardModel::kColumns; ++col) {
+            if (m_isMineral && m_firstDeal && row == 0) {
+                createMineralBlock(0, col, -2);
+                continue;
+            }
             if (m_isMineral && safeGetCell(row, col) != nullptr) continue;
             m_firstDeal = false;
             GemCellEx* gem = createBlock(row, col, row, false, ELE_NONE);

@@ -109,6 +109,10 @@ public:
     static ELE_TYPE generateGemCellType(ELE_TYPE ele) {
         return BoardModel::generateGemCellType(ele);
     }
+    // A stone of a mineral stage in (row, col), placed startRow rows up from the bottom (the
+    // first deal's fall brings it to its cell).
+    GemCellEx* createMineralBlock(int row, int col, int startRow);
+    static ELE_TYPE generateGemCellMineralType() { return ELE_STONE; }
 
     // The chain.
     void removeAll();
@@ -202,7 +206,6 @@ private:
     bool m_redMarkActive = false;
     std::array<int, 5> m_pendingSkillCounts{};  // blue 1, red 2, yellow 3, green 4, yellow 4
     int m_tutorialStep = 0;
-    int m_tutorialMoveIndex = -1;
     std::map<int, eng::RefPtr<eng::Node>> m_iceSprites;  // slot -> ice picture
 
     // Destruction requests that arrived while a chain ran.

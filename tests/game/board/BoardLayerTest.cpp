@@ -297,3 +297,32 @@ TEST(BoardGrade, AtMostOncePerTwoSecondsAcrossBattles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
+    eng::EngineHarness harness;
+    eng::UserDefault::destroyInstance();
+    srand48(6);
+    RecordingScene* scene = RecordingScene::create();
+    BoardLayer* board = BoardLayer::create(5, true, ConfigCopyData{}, false, scene);
+    scene->setPlayerBoard(board);
+    harness.runScene(scene);
+    harness.stepSeconds(0.5f);
+    std::vector<const GemCellEx*> stones;
+    for (int col = 0; col < 6; ++col) {
+        ASSERT_EQ(board->safeGetCellType(0, col), ELE_STONE) << col;
+        stones.push_back(board->safeGetCell(0, col));
+        EXPECT_TRUE(board->gemRefusesTouch(board->safeGetCell(0, col)));
+    }
+    EXPECT_EQ(board->getModel().validate(true), "");
+    board->refresh(false);
+    harness.stepSeconds(0.5f);
+    for (int col = 0; col < 6; ++col) EXPECT_EQ(board->safeGetCell(0, col), stones[col]) << col;
+    board->refresh(true);  // a full re-deal takes them; the first deal's stones do not return
+    harness.stepSeconds(0.5f);
+    for (int col = 0; col < 6; ++col) EXPECT_NE(board->safeGetCellType(0, col), ELE_STONE) << col;
+    eng::UserDefault::destroyInstance();
+}
+
+}  // namespace
