@@ -2,6 +2,7 @@
 
 #include "engine/assets/AnimationCache.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/base/RefPtr.h"
 #include "game/app/HardwareKeyListener.h"
 #include "game/app/SoundManger.h"
 #include "game/app/StartLayer.h"
@@ -65,15 +66,15 @@ void MainScene::onEnter() {
     kept.push_back("main_tree_bg.png");
     kept.push_back("main_scene_bg.png");
     eng::TextureCache* textures = eng::TextureCache::getInstance();
-    static std::vector<const eng::Texture2D*> s_held;
+    // Made once and never destroyed, so the holds outlast every scene and stay reachable.
+    static auto* s_held = new std::vector<eng::RefPtr<eng::Texture2D>>();
     for (const std::string& name : kept) {
         eng::Texture2D* texture = textures->getTextureForKey(name);
         if (texture == nullptr ||
-            std::find(s_held.begin(), s_held.end(), texture) != s_held.end()) {
+            std::find(s_held->begin(), s_held->end(), texture) != s_held->end()) {
             continue;
         }
-        texture->retain();
-        s_held.push_back(texture);
+        s_held->push_back(texture);
     }
     eng::AnimationCache::getInstance()->removeAllAnimations();
     textures->removeUnusedTextures();

@@ -79,7 +79,8 @@ TEST_F(PopupTest, FivePopupsStackTheirDimmingAndCloseHighestFirst) {
 }
 
 TEST_F(PopupTest, DimmingGoesOnTheSceneThePopupIsShownIn) {
-    auto* first = eng::Scene::create();
+    // Held: the replaced scene is looked at afterwards.
+    eng::RefPtr<eng::Scene> first(eng::Scene::create());
     engine().runScene(first);
     engine().step();
     // Built while the first scene runs, shown in the next one.
