@@ -237,6 +237,8 @@ void BoardLayer::resetBoard(bool all) {
             }
         }
     }
+    const bool storyStage = m_scene != nullptr && m_scene->getCopyId() > 0 && !m_isArena;
+    if (storyStage && !all && !isBoardRefreshUsed()) placeStageHazards();
     clearBoardRefreshUsed();
 }
 

@@ -147,6 +147,12 @@ public:
     void destoryGemSpecial();
     void destoryGemRand(int count);
 
+    // The stage's hazards on a fresh deal: wood gems (stage type 1), ice pictures (type 2, or
+    // ice left from before) and one mysterious gem (type 3).
+    void placeStageHazards();
+    int getWoodCount() const { return m_model.woodCount; }
+    int getMysteriousCount() const { return m_mysteriousCount; }
+
     // Hazard hooks of the removal wave.
     void removeIceSprite(const GemRemoveReport& report);
     bool indexHadIceSprite(int slot) const { return m_model.indexHadIceSprite(slot); }
@@ -173,6 +179,8 @@ private:
     void addHintMarker(GemCellEx* gem);
     void runDestruction(const std::vector<GemCellEx*>& gems);
     void refillAfterDestruction();
+    int drawStageSlot(bool allowIce) const;
+    void addIcePicture(int slot);
     void addPictureAnimation(const std::vector<std::string>& frames, float delaySec,
                              const eng::Vec2& position, const eng::Vec2& anchor, int zOrder);
     bool isBoardRefreshUsed() const;
@@ -207,6 +215,7 @@ private:
     std::array<int, 5> m_pendingSkillCounts{};  // blue 1, red 2, yellow 3, green 4, yellow 4
     int m_tutorialStep = 0;
     std::map<int, eng::RefPtr<eng::Node>> m_iceSprites;  // slot -> ice picture
+    int m_mysteriousCount = 0;
 
     // Destruction requests that arrived while a chain ran.
     bool m_pendingDestroySpecial = false;
