@@ -248,11 +248,7 @@ void BoardLayer::beDestoryGemRunRemoveAction(GemCellEx* gem, bool last) {
     eng::RefPtr<GemCellEx> keep = gem;
     effect->runAction(eng::Sequence::create(
         play, eng::CallFunc::create([this, keep, last]() {
-            if (keep->infected) {
-                m_model.virusGems.erase(
-                    std::remove(m_model.virusGems.begin(), m_model.virusGems.end(), keep.get()),
-                    m_model.virusGems.end());
-            }
+            m_model.gemRemoveFromVirus(keep.get());
             takeOffBoard(keep.get());
             // The refill waits for the next frame, after every gem of this destruction left.
             if (last)

@@ -100,6 +100,8 @@ public:
     RemovalWave removeWave();
     // The hazards next to a removed gem: viruses cured, wood broken, stones collected.
     void addMinderalGem(int row, int col, RemovalWave& wave, bool onlyItself);
+    // Drops one gem from the virus list (a gem destroyed by a monster ability).
+    void gemRemoveFromVirus(GemState* gem);
     // Drops the reported virus gems from the virus list (virusActive stays as it is).
     void removeVirusGem(const std::map<GemCellRemoveType, GemStateList>& report);
     // Clears invincible, marked and exploded on every gem of the grid.

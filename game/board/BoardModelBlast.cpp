@@ -89,7 +89,7 @@ void BoardModel::addMinderalGem(int row, int col, RemovalWave& wave, bool onlyIt
         if (gem->infected) {
             gem->infected = false;
             gem->type = gem->typeBeforeVirus;
-            virusGems.erase(std::remove(virusGems.begin(), virusGems.end(), gem), virusGems.end());
+            gemRemoveFromVirus(gem);
             if (virusGems.empty()) virusActive = false;
             wave.cured.push_back(gem);
         } else if (gem->type == ELE_WOOD) {
@@ -194,11 +194,14 @@ RemovalWave BoardModel::removeWave() {
     return wave;
 }
 
+void BoardModel::gemRemoveFromVirus(GemState* gem) {
+    virusGems.erase(std::remove(virusGems.begin(), virusGems.end(), gem), virusGems.end());
+}
+
 void BoardModel::removeVirusGem(const std::map<GemCellRemoveType, GemStateList>& report) {
     for (const auto& entry : report) {
         for (GemState* gem : entry.second) {
-            if (gem->type != ELE_VIRUS) continue;
-            virusGems.erase(std::remove(virusGems.begin(), virusGems.end(), gem), virusGems.end());
+            if (gem->type == ELE_VIRUS) gemRemoveFromVirus(gem);
         }
     }
 }
