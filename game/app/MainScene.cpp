@@ -82,6 +82,7 @@ void MainScene::onEnter() {
 
 void MainScene::addTopData(bool showSideButtons) {
     TopDataLayer* top = TopDataLayer::create();
+    if (top == nullptr) return;
     addChild(top, 0, kTopDataName);
     top->setTwoBtnIsShow(showSideButtons);
 }
@@ -94,12 +95,14 @@ void MainScene::setSwitchLayer(layerMode mode, int value) {
         case layerMode_SelectMode: {
             addChild(SelectMode::create(), -1, kSelectModeName);
             if (getChildByName(kTopDataName) == nullptr) addTopData(true);
-            static_cast<TopDataLayer*>(getChildByName(kTopDataName))->setTwoBtnIsShow(true);
+            if (auto* top = dynamic_cast<TopDataLayer*>(getChildByName(kTopDataName))) {
+                top->setTwoBtnIsShow(true);
+            }
             break;
         }
         case layerMode_SelectMap:
             addChild(SelectMap::create(1, 0), -1);
-            if (auto* top = static_cast<TopDataLayer*>(getChildByName(kTopDataName))) {
+            if (auto* top = dynamic_cast<TopDataLayer*>(getChildByName(kTopDataName))) {
                 top->setTwoBtnIsShow(false);
             }
             break;
