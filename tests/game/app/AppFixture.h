@@ -4,8 +4,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
+#include "game/app/CommonActionLayer.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/SoundManger.h"
+#include "game/app/StartLayer.h"
 #include "game/content/DataPool.h"
 #include "game/host/HostRegistry.h"
 #include "game/online/RequestServer.h"
@@ -46,6 +48,9 @@ protected:
         VersionConfig::destroyInstance();
         RequestServer::destroyInstance();
         UserDataManager::unloadVipData();
+        // Class-wide flags that outlive scenes.
+        CommonActionLayer::setScaleSize(true);
+        StartLayer::m_bIsNewDay = false;
     }
 
     eng::EngineHarness& engine() { return *m_engine; }

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(StartLayerTest, FirstLaunchGivesTheDailyAmountsAndAName) {
-    StartLayer::m_bIsNewDay = false;
+    ASSERT_FALSE(StartLayer::m_bIsNewDay);
     ASSERT_NE(showTitle(), nullptr);
     EXPECT_TRUE(StartLayer::m_bIsNewDay);
     EXPECT_EQ(UserXmlEncryption::getUserDataLongForKey("lastZeroTime", 0), base::zeroTime(0));
