@@ -1,10 +1,12 @@
 #include "AppFixture.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Slider.h"
 #include "game/app/ConfigureSound.h"
 #include "game/app/ScreenAdaptation.h"
+#include "game/player/UserXmlEncryption.h"
 
 class ConfigureSoundTest : public AppFixture {
 protected:
@@ -62,4 +64,48 @@ TEST_F(ConfigureSoundTest, ASwitchFlipsWhenItIsSlidOffNotWhenTapped) {
 
     engine().drag(effects, effects + eng::Vec2(-200, 0));
     EXPECT_TRUE(SoundManger::getInstance()->isEffectOn());
+}
+
+TEST_F(ConfigureSoundTest, MusicSwitchResumesWhatPlayedAndOtherwiseStartsTheMenuMusic) {
+    eng::Vec2 music = worldOf("bgmSwitch");
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    auto kinds = [audio] {
+        std::vector<std::string> seen;
+        for (const auto& event : audio->getEvents()) {
+            if (event.kind == eng::AudioEngine::EventKind::MUSIC_PLAY)
+                seen.push_back("play " + event.file);
+            if (event.kind == eng::AudioEngine::EventKind::MUSIC_PAUSE) seen.push_back("pause");
+        }
+        return seen;
+    };
+
+    // Nothing has played in this run: switching on starts the menu music.
+    audio->clearEvents();
+    engine().drag(music, music + eng::Vec2(-200, 0));
+    EXPECT_FALSE(SoundManger::getInstance()->isBackGroundMusicOn());
+    EXPECT_FALSE(UserXmlEncryption::getUserDataBoolForKey("bgmON", true));
+    engine().drag(music, music + eng::Vec2(-200, 0));
+    EXPECT_TRUE(SoundManger::getInstance()->isBackGroundMusicOn());
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"pause", "play main.mp3"}));
+
+    // Now it has played: off and on again pauses and resumes it, without a new start.
+    audio->clearEvents();
+    engine().drag(music, music + eng::Vec2(-200, 0));
+    engine().drag(music, music + eng::Vec2(-200, 0));
+    EXPECT_TRUE(SoundManger::getInstance()->isBackGroundMusicOn());
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"pause"}));
+    EXPECT_TRUE(ScreenAdaptation::seekNodeByName(m_layer, "music_on")->isVisible());
+}
+
+TEST_F(ConfigureSoundTest, CloseRemovesTheLayerWithItsSound) {
+    eng::RefPtr<ConfigureSound> layer(m_layer);
+    eng::AudioEngine::getInstance()->clearEvents();
+    engine().tap(worldOf("close"));
+    EXPECT_EQ(layer->getParent(), nullptr);
+    bool played = false;
+    for (const auto& event : eng::AudioEngine::getInstance()->getEvents()) {
+        played = played || (event.kind == eng::AudioEngine::EventKind::EFFECT_PLAY &&
+                            event.file == "switch_turnoff.mp3");
+    }
+    EXPECT_TRUE(played);
 }
