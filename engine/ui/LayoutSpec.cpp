@@ -354,11 +354,6 @@ std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
     return spec;
 }
 
-bool LayoutSpec::isWidget() const {
-    const TypeIndex* entry = findType(type);
-    return entry != nullptr && entry->rule->widget;
-}
-
 bool LayoutSpec::getBool(const std::string& field, bool fallback) const {
     const bool* v = fieldAs<bool>(fields, field);
     return v ? *v : fallback;

@@ -33,8 +33,6 @@ struct LayoutSpec {
     static std::optional<LayoutSpec> parseDocument(const std::string& text,
                                                    const std::string& source, std::string& error);
 
-    // True for the widget types (Button, ListView, ...): what a list or page view can hold.
-    bool isWidget() const;
     bool has(const std::string& field) const { return fields.count(field) != 0; }
     // The field's value, or fallback when the document did not give it.
     bool getBool(const std::string& field, bool fallback) const;
