@@ -211,3 +211,22 @@ TEST_F(PopupTest, AnnouncementShowsTheContextIndentedAndClosesOnATouch) {
     EXPECT_EQ(note->getParent(), nullptr);
     EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr);
 }
+
+TEST_F(PopupTest, APopupBuiltWhilePausedOpensAtOnceAndStillBlocksWhatIsUnder) {
+    auto* scene = eng::Scene::create();
+    int behindTouches = 0;
+    scene->addChild(touchCounter(behindTouches));
+    engine().runScene(scene);
+    engine().step();
+    eng::Director::getInstance()->pause();
+    TestPopup* popup = TestPopup::create();
+    eng::Director::getInstance()->resume();
+    int buttonTouches = 0;
+    popup->addChild(touchCounter(buttonTouches));
+    scene->addChild(popup);
+    EXPECT_FLOAT_EQ(popup->getScale(), 1.0f) << "no pop-in";
+    engine().tap(eng::Vec2(480, 320));
+    EXPECT_EQ(buttonTouches, 1);
+    EXPECT_EQ(behindTouches, 0);
+    EXPECT_NE(scene->getChildByName("m_Layercolor1"), nullptr);
+}
