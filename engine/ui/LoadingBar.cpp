@@ -60,7 +60,8 @@ void LoadingBar::updateBar() {
     const bool fromLeft = m_direction == Direction::LEFT;
     m_bar->setAnchorPoint(Vec2(fromLeft ? 0.0f : 1.0f, 0.5f));
     m_bar->setPosition(fromLeft ? 0.0f : m_fullSize.width, m_fullSize.height * 0.5f);
-    m_bar->setVisible(m_hasPicture && fraction > 0.0f);
+    // A missing picture stays visible: the renderer shows its placeholder.
+    m_bar->setVisible(!m_hasPicture || fraction > 0.0f);
     if (!m_hasPicture) return;
     // A frame stored rotated lies turned a quarter clockwise in its texture: the picture's left
     // edge is the stored rectangle's top edge, so the cut runs along the stored height.

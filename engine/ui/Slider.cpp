@@ -134,7 +134,8 @@ void Slider::layoutPictures() {
 void Slider::updateProgress() {
     const float fraction = static_cast<float>(m_percent) / 100.0f;
     m_progress->setPosition(0.0f, getContentSize().height * 0.5f);
-    m_progress->setVisible(m_hasProgress && fraction > 0.0f);
+    // Hidden while empty; a missing picture stays visible as the renderer's placeholder.
+    m_progress->setVisible(m_progress->isPictureMissing() || (m_hasProgress && fraction > 0.0f));
     if (!m_hasProgress) return;
     Rect rect = m_progressRectPx;
     // A rotated frame's left edge is the stored rectangle's top edge (see LoadingBar).

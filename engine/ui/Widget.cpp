@@ -1,7 +1,5 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/assets/SpriteFrameCache.h"
-#include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
@@ -195,19 +193,14 @@ void Widget::onTouchCancelled(Touch* touch, Event* event) {
 
 bool Widget::loadPicture(Sprite* sprite, const std::string& name, TextureResType type) {
     if (type == TextureResType::PLIST) {
-        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        if (frame != nullptr) {
-            sprite->setSpriteFrame(frame);
-            return true;
-        }
-    } else if (Texture2D* texture = TextureCache::getInstance()->addImage(name)) {
-        sprite->setTexture(texture);
-        return true;
+        // Cleared first, so a missing frame never leaves the previous picture on show.
+        sprite->setTexture(static_cast<Texture2D*>(nullptr));
+        sprite->setSpriteFrame(name);
+    } else {
+        sprite->setTexture(name);
     }
-    log("Widget: picture \"%s\" (%s) not found", name.c_str(),
-        type == TextureResType::PLIST ? "atlas frame" : "file");
-    sprite->setTexture(static_cast<Texture2D*>(nullptr));
-    return false;
+    // The sprite logs a picture it cannot find, and the renderer draws a placeholder for it.
+    return !sprite->isPictureMissing();
 }
 
 void Widget::fitToSize(Sprite* sprite, const Size& size) {

@@ -95,7 +95,7 @@ protected:
     virtual void onPressStateChangedToDisabled() {}
 
     // Shows the picture name in sprite; false with a log line when it cannot be found (the
-    // sprite then shows nothing).
+    // sprite then has no size and is drawn as the missing-picture placeholder).
     static bool loadPicture(Sprite* sprite, const std::string& name, TextureResType type);
     // Scales sprite so that its content fills size (1 when the sprite has no content).
     static void fitToSize(Sprite* sprite, const Size& size);

@@ -196,6 +196,13 @@ TEST_F(ButtonTest, AMissingPictureIsLoggedAndLeavesAnEmptyButton) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->getContentSize(), Size::ZERO);
     EXPECT_TRUE(harness.hasLogLine("no_such.png"));
+    auto* normal = static_cast<Sprite*>(other->getVirtualRenderer());
+    EXPECT_TRUE(normal->isPictureMissing()) << "drawn as the placeholder";
+    other->loadTextureNormal("btn_normal.png", ui::Widget::TextureResType::PLIST);
+    EXPECT_FALSE(normal->isPictureMissing());
+    EXPECT_EQ(other->getContentSize(), Size(100, 50));
+    other->loadTextureNormal("gone_too.png", ui::Widget::TextureResType::PLIST);
+    EXPECT_EQ(other->getContentSize(), Size::ZERO) << "a missing picture does not keep the old";
 }
 
 TEST_F(ButtonTest, TitleIsCentredAndKeepsItsText) {

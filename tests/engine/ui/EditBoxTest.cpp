@@ -180,7 +180,7 @@ TEST_F(EditBoxTest, ABoxFreedWhileEditingLeavesNoListenerBehind) {
         loose->openKeyboard();
     }
     AutoreleasePool::getInstance()->clear();  // the box is gone now
-    harness.tap(Vec2(10, 10));  // would reach the freed box's tap listener
+    harness.tap(Vec2(10, 10));                // would reach the freed box's tap listener
     harness.typeText("y");
     EXPECT_EQ(box->getText(), "");
 }

@@ -73,10 +73,11 @@ TEST_F(LoadingBarTest, TheBarStaysAnchoredAtItsStartingEdge) {
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(1, 0.5f));
 }
 
-TEST_F(LoadingBarTest, AMissingPictureShowsNothingAndIsLogged) {
-    LoadingBar* bar = LoadingBar::create("none.png", ui::Widget::TextureResType::PLIST, 50);
+TEST_F(LoadingBarTest, AMissingPictureIsLoggedAndLeftToThePlaceholder) {
+    LoadingBar* bar = LoadingBar::create("none.png", ui::Widget::TextureResType::PLIST, 0);
     EXPECT_EQ(bar->getContentSize(), Size::ZERO);
-    EXPECT_FALSE(barSprite(bar)->isVisible());
+    EXPECT_TRUE(barSprite(bar)->isPictureMissing());
+    EXPECT_TRUE(barSprite(bar)->isVisible()) << "the player sees that something is missing";
     EXPECT_TRUE(harness.hasLogLine("none.png"));
 }
 
