@@ -74,6 +74,13 @@ void Director::replaceScene(Scene* scene) {
         log("Director::replaceScene: null scene");
         return;
     }
+    // The running scene asked for again stays as it is: switching would end it (onExit and
+    // cleanup) and never start it again, leaving a scene that takes no input and no time.
+    if (scene == m_runningScene.get()) {
+        log("Director::replaceScene: the scene already runs; it stays");
+        m_nextScene = nullptr;
+        return;
+    }
     m_nextScene = scene;
 }
 

@@ -45,7 +45,8 @@ public:
 
     // Starts scene at once when none runs (onEnter now); otherwise the same as replaceScene.
     void runWithScene(Scene* scene);
-    // The scene replaces the running one at the start of the next frame.
+    // The scene replaces the running one at the start of the next frame; the last request of
+    // a frame wins. Asking for the running scene keeps it and drops a pending replacement.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
     // The scene waiting to replace the running one, or null.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,74 @@ TEST(DirectorFrame, DestroyingTheDirectorEndsTheRunningScene) {
     harness.stepSeconds(2.0f);  // a fresh director: the old scene's action is gone
     EXPECT_EQ(calls, 0);
 }
+
+// A scene that counts how often it entered.
+class CountingScene : public Scene {
+public:
+    static CountingScene* create() {
+        auto* scene = new CountingScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void onEnter() override {
+        ++enters;
+        Scene::onEnter();
+    }
+    int enters = 0;
+};
+
+// Scene "A" runs; during one frame a call-back of A asks replaceScene for each scene named in
+// requests, in order.
+struct ReplaceCase {
+    const char* name;
+    std::string requests;
+    char running;         // the scene running two frames later
+    std::string entered;  // the scenes whose onEnter ran after A's first entry
+};
+
+class SceneReplacement : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(SceneReplacement, TheLastRequestOfAFrameRunsFromTheNextFrame) {
+    const ReplaceCase& c = GetParam();
+    EngineHarness harness;
+    std::map<char, RefPtr<CountingScene>> scenes;
+    for (char id : std::string("ABC")) scenes[id] = CountingScene::create();
+    harness.runScene(scenes['A']);
+    int ticks = 0;
+    scenes['A']->schedule([&ticks](float) { ++ticks; }, "tick");
+    scenes['A']->scheduleOnce(
+        [&](float) {
+            for (char id : c.requests) Director::getInstance()->replaceScene(scenes[id]);
+        },
+        0.0f, "ask");
+    harness.step();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), scenes['A'].get()) << c.name;
+    harness.step();
+    CountingScene* running = scenes[c.running].get();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), running) << c.name;
+    EXPECT_TRUE(running->isRunning()) << c.name;
+    EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr) << c.name;
+    std::string entered;
+    for (auto& [id, scene] : scenes) {
+        EXPECT_EQ(scene->isRunning(), id == c.running) << c.name << " " << id;
+        for (int i = id == 'A' ? 1 : 0; i < scene->enters; ++i) entered += id;
+    }
+    EXPECT_EQ(entered, c.entered) << c.name;
+    // A scene that stayed keeps its schedules; one that left has none.
+    int before = ticks;
+    harness.stepFrames(3);
+    EXPECT_EQ(ticks - before, c.running == 'A' ? 3 : 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Director, SceneReplacement,
+                         ::testing::Values(ReplaceCase{"Another", "B", 'B', "B"},
+                                           ReplaceCase{"LastOfTwoWins", "BC", 'C', "C"},
+                                           ReplaceCase{"Itself", "A", 'A', ""},
+                                           ReplaceCase{"AwayAndBack", "BA", 'A', ""}),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A scripted run: schedules, actions and touches; returns a trace of what the nodes did.
 std::vector<std::string> scriptedRun() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -135,6 +137,63 @@ TEST(Scheduler, AOneShotMayScheduleItsOwnKeyAgain) {
     for (int i = 0; i < 10; ++i) scheduler.update(0.05f);
     EXPECT_EQ(calls, 3);
 }
+
+// Two every-frame timers, "actor" on A and "later" (after it in the same frame) on B. On the
+// second frame the actor's call-back changes the scheduler; the trace shows who fired when.
+struct ChangeCase {
+    const char* name;
+    std::function<void(Scheduler&, std::vector<std::string>&)> change;
+    std::vector<std::string> trace;
+};
+
+class SchedulerChangedFromACallBack : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(SchedulerChangedFromACallBack, TakesEffectSafely) {
+    const ChangeCase& c = GetParam();
+    Scheduler scheduler;
+    std::vector<std::string> trace;
+    int frame = 0;
+    auto mark = [&trace, &frame](const std::string& who) {
+        trace.push_back(std::to_string(frame) + who);
+    };
+    scheduler.schedule(
+        [&](float) {
+            mark("actor");
+            if (frame == 2) c.change(scheduler, trace);
+        },
+        kA, 0.0f, false, "actor");
+    scheduler.schedule([&](float) { mark("later"); }, kB, 0.0f, false, "later");
+    for (frame = 1; frame <= 4; ++frame) scheduler.update(k60);
+    EXPECT_EQ(trace, c.trace) << c.name;
+}
+
+using Trace = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, SchedulerChangedFromACallBack,
+    ::testing::Values(
+        ChangeCase{"UnscheduleAll", [](Scheduler& s, Trace&) { s.unscheduleAll(); },
+                   Trace{"1actor", "1later", "2actor"}},
+        ChangeCase{"UnscheduleAllThenScheduleAnew",
+                   [](Scheduler& s, Trace& t) {
+                       s.unscheduleAll();
+                       s.schedule([&t](float) { t.push_back("fresh"); }, kB, 0.0f, false, "later");
+                   },
+                   Trace{"1actor", "1later", "2actor", "fresh", "fresh"}},
+        ChangeCase{"ReplaceOwnKeyWithAOneShot",
+                   [](Scheduler& s, Trace& t) {
+                       s.schedule([&t](float) { t.push_back("once"); }, kA, 0.0f, 0, 0.0f, false,
+                                  "actor");
+                   },
+                   Trace{"1actor", "1later", "2actor", "2later", "3later", "once", "4later"}},
+        ChangeCase{"UnscheduleTheOtherTarget",
+                   [](Scheduler& s, Trace&) { s.unscheduleAllForTarget(kB); },
+                   Trace{"1actor", "1later", "2actor", "3actor", "4actor"}},
+        ChangeCase{"PauseOwnTarget", [](Scheduler& s, Trace&) { s.pauseTarget(kA); },
+                   Trace{"1actor", "1later", "2actor", "2later", "3later", "4later"}},
+        ChangeCase{"PauseTheOtherTarget", [](Scheduler& s, Trace&) { s.pauseTarget(kB); },
+                   Trace{"1actor", "1later", "2actor", "3actor", "4actor"}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 TEST(Scheduler, TimersAddedDuringUpdateWaitForTheNextUpdate) {
     Scheduler scheduler;
