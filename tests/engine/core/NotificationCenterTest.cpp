@@ -1,3 +1,4 @@
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/testing/EngineHarness.h"
@@ -79,6 +80,30 @@ TEST_F(Notifications, AnObserverRemovingItselfKeepsItsCapturesUntilItReturns) {
     center->postNotification("go");
     EXPECT_EQ(seen, "kept");
     EXPECT_EQ(center->getObserverCount(), 0u);
+}
+
+// A payload that marks its own destruction.
+class Parcel : public Ref {
+public:
+    explicit Parcel(bool* destroyed) : m_destroyed(destroyed) {}
+    ~Parcel() override { *m_destroyed = true; }
+
+private:
+    bool* m_destroyed;
+};
+
+TEST_F(Notifications, ThePayloadOutlivesAnObserverThatDropsItsOwner) {
+    bool destroyed = false;
+    RefPtr<Parcel> owner(new Parcel(&destroyed));
+    owner->release();  // the RefPtr holds the only reference
+    center->addObserver(
+        &a, [&owner](Ref*) { owner = nullptr; }, "go");
+    bool aliveForSecond = false;
+    center->addObserver(
+        &b, [&](Ref* payload) { aliveForSecond = payload != nullptr && !destroyed; }, "go");
+    center->postNotification("go", owner.get());
+    EXPECT_TRUE(aliveForSecond);
+    EXPECT_TRUE(destroyed);  // let go once the post ended
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include "engine/action/CallFunc.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/Sequence.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -238,6 +241,63 @@ TEST_F(NodeTest, SchedulesWaitUntilTheNodeRunsAndStopWhenPaused) {
     harness.stepFrames(2);
     EXPECT_EQ(ticks, 4);
 }
+
+// A node off stage goes through life-cycle steps, five frames after each: "run" (re)starts an
+// every-frame schedule and an every-frame action, "enter" and "exit" add it to the running scene
+// and take it out without cleanup, "pause" and "resume" are the node's own. Schedule and action
+// must both tick exactly on the frames the node is running and not paused.
+struct LifeCase {
+    const char* name;
+    std::vector<std::string> steps;
+    int ticks;
+};
+
+class NodeLifeCycle : public ::testing::TestWithParam<LifeCase> {};
+
+TEST_P(NodeLifeCycle, SchedulesAndActionsRunOnlyWhileRunningAndNotPaused) {
+    const LifeCase& c = GetParam();
+    EngineHarness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    RefPtr<Node> node(Node::create());
+    int scheduled = 0;
+    int acted = 0;
+    for (const std::string& step : c.steps) {
+        if (step == "run") {
+            node->schedule([&scheduled](float) { ++scheduled; }, "tick");
+            node->stopAllActions();
+            node->runAction(RepeatForever::create(
+                Sequence::create(CallFunc::create([&acted] { ++acted; }), nullptr)));
+        } else if (step == "enter") {
+            scene->addChild(node);
+        } else if (step == "exit") {
+            node->removeFromParentAndCleanup(false);
+        } else if (step == "pause") {
+            node->pause();
+        } else if (step == "resume") {
+            node->resume();
+        }
+        harness.stepFrames(5);
+    }
+    EXPECT_EQ(scheduled, c.ticks) << c.name;
+    EXPECT_EQ(acted, c.ticks) << c.name;
+}
+
+using Steps = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Node, NodeLifeCycle,
+    ::testing::Values(
+        LifeCase{"RunThenEnter", Steps{"run", "enter"}, 5},
+        LifeCase{"EnterThenRun", Steps{"enter", "run"}, 5},
+        LifeCase{"PausedBeforeEntering", Steps{"run", "pause", "enter", "resume"}, 5},
+        LifeCase{"PausedBeforeAnythingRuns", Steps{"pause", "run", "enter", "resume"}, 5},
+        LifeCase{"ExitWhilePaused", Steps{"run", "enter", "pause", "exit", "enter", "resume"}, 10},
+        LifeCase{"PausedOffStage", Steps{"run", "enter", "exit", "pause", "enter", "resume"}, 10},
+        LifeCase{"ResumedOffStage", Steps{"run", "enter", "exit", "resume"}, 5},
+        LifeCase{"RestartedOffStage", Steps{"run", "enter", "exit", "run", "enter"}, 10},
+        LifeCase{"ResumedTwice", Steps{"enter", "run", "pause", "resume", "resume"}, 15}),
+    [](const ::testing::TestParamInfo<LifeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NodeTest, UpdateIsCalledEveryFrameWithTheFrameTime) {
     struct Ticker : Node {
