@@ -84,6 +84,22 @@ TEST(BoardChain, AutomaticMoveAskedDuringAChainWaitsForItsEnd) {
     EXPECT_EQ(f.board->getModel().validate(true), "");
 }
 
+TEST(BoardChain, AWinDuringAChainIsHandedOverWhenTheBoardSettles) {
+    const std::vector<std::string> redThree = {"B G Y B G Y", "G Y B G Y B", "Y B G Y B G",
+                                               "B G Y B G Y", "G Y B G Y B", "Y B R O B G",
+                                               "R R O R G Y"};
+    BoardFixture f(redThree);
+    f.drag(0, 3, -30, 0);
+    f.harness.stepSeconds(0.3f);
+    ASSERT_TRUE(f.board->isBusy());
+    f.scene->gameWin(false);
+    EXPECT_FALSE(f.harness.hasLogLine("won"));  // postponed: the board is busy
+    f.settle();
+    EXPECT_EQ(f.scene->count("gameWin forced"), 1);
+    EXPECT_TRUE(f.harness.hasLogLine("won"));
+    EXPECT_FALSE(f.board->isBusy());
+}
+
 TEST(BoardChain, TouchesWaitWhileAChainRuns) {
     const std::vector<std::string> redThree = {"B G Y B G Y", "G Y B G Y B", "Y B G Y B G",
                                                "B G Y B G Y", "G Y B G Y B", "Y B R O B G",
