@@ -5,7 +5,7 @@
 namespace eng {
 
 class Node;
-struct LayoutSpec;
+struct LayoutEntry;
 
 // Builds node trees from layout documents (".csb" files in our JSON layout format, described in
 // docs/layouts.md). Screens find their widgets in the tree by node name.
@@ -20,12 +20,12 @@ public:
     static Node* createNodeFromText(const std::string& text, const std::string& source);
 
 private:
-    // The node of spec with its subtree, autoreleased; nullptr when it cannot be made.
-    static Node* buildNode(const LayoutSpec& spec, const std::string& source);
-    static Node* createTyped(const LayoutSpec& spec, const std::string& source);
-    static void applyCommon(Node* node, const LayoutSpec& spec);
-    static void addBuiltChild(Node* parent, Node* child, const LayoutSpec& parentSpec,
-                              const LayoutSpec& childSpec, const std::string& source);
+    // The node of entry with its subtree, autoreleased; nullptr when it cannot be made.
+    static Node* buildNode(const LayoutEntry& entry, const std::string& source);
+    static Node* createTyped(const LayoutEntry& entry, const std::string& source);
+    static void applyCommon(Node* node, const LayoutEntry& entry);
+    static void addBuiltChild(Node* parent, Node* child, const LayoutEntry& parentSpec,
+                              const LayoutEntry& childSpec, const std::string& source);
 };
 
 }  // namespace eng

@@ -20,18 +20,18 @@ struct LayoutPicture {
 // One node of a layout document after checking: its type, its place in the tree (for log
 // lines) and the fields the document gave, each already of the kind the format requires.
 // Nodes of unknown types are not kept. The format is described in docs/layouts.md.
-struct LayoutSpec {
+struct LayoutEntry {
     using Value = std::variant<bool, double, std::string, LayoutPicture, Color3B, Vec2>;
 
     std::string type;
     std::string path;  // "root/2 'name'": where the node sits, for log lines
     std::map<std::string, Value> fields;
-    std::vector<LayoutSpec> children;
+    std::vector<LayoutEntry> children;
 
     // Parses and checks a whole document. On failure returns nothing and sets error to the
     // reason (with the place in the tree); unknown node types are logged, tagged with source.
-    static std::optional<LayoutSpec> parseDocument(const std::string& text,
-                                                   const std::string& source, std::string& error);
+    static std::optional<LayoutEntry> parseDocument(const std::string& text,
+                                                    const std::string& source, std::string& error);
 
     bool has(const std::string& field) const { return fields.count(field) != 0; }
     // The field's value, or fallback when the document did not give it.

@@ -1,4 +1,4 @@
-#include "engine/ui/LayoutSpec.h"
+#include "engine/ui/LayoutEntry.h"
 
 #include "engine/base/Log.h"
 
@@ -151,7 +151,7 @@ bool isByte(const rapidjson::Value& v) {
 }
 
 // Converts one field to its checked value; false with the expected form in error.
-bool readField(const FieldRule& rule, const rapidjson::Value& v, LayoutSpec::Value& out,
+bool readField(const FieldRule& rule, const rapidjson::Value& v, LayoutEntry::Value& out,
                std::string& error) {
     switch (rule.kind) {
         case Kind::BOOL:
@@ -248,7 +248,7 @@ constexpr int kMaxDepth = 64;
 // Reads one node and its subtree into out. False with error on a malformed node; a node of an
 // unknown type sets skipped (and is logged) instead.
 bool readNode(const rapidjson::Value& v, const std::string& path, const std::string& source,
-              int depth, LayoutSpec& out, bool& skipped, std::string& error) {
+              int depth, LayoutEntry& out, bool& skipped, std::string& error) {
     skipped = false;
     if (depth > kMaxDepth) {
         error = path + ": nodes nested deeper than " + std::to_string(kMaxDepth) + " levels";
@@ -282,7 +282,7 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
                 path.c_str(), static_cast<int>(name.size()), name.data(), type.c_str());
             continue;
         }
-        LayoutSpec::Value value;
+        LayoutEntry::Value value;
         std::string fieldError;
         if (!readField(*rule, it->value, value, fieldError)) {
             error = path + ": " + fieldError;
@@ -298,7 +298,7 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
     }
     for (rapidjson::SizeType i = 0; i < children->value.Size(); ++i) {
         const rapidjson::Value& childValue = children->value[i];
-        LayoutSpec child;
+        LayoutEntry child;
         bool childSkipped = false;
         if (!readNode(childValue, withName(path + "/" + std::to_string(i), childValue), source,
                       depth + 1, child, childSkipped, error)) {
@@ -310,7 +310,7 @@ bool readNode(const rapidjson::Value& v, const std::string& path, const std::str
 }
 
 template <typename T>
-const T* fieldAs(const std::map<std::string, LayoutSpec::Value>& fields, const std::string& name) {
+const T* fieldAs(const std::map<std::string, LayoutEntry::Value>& fields, const std::string& name) {
     auto it = fields.find(name);
     if (it == fields.end()) return nullptr;
     return std::get_if<T>(&it->second);
@@ -318,8 +318,9 @@ const T* fieldAs(const std::map<std::string, LayoutSpec::Value>& fields, const s
 
 }  // namespace
 
-std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
-                                                    const std::string& source, std::string& error) {
+std::optional<LayoutEntry> LayoutEntry::parseDocument(const std::string& text,
+                                                      const std::string& source,
+                                                      std::string& error) {
     rapidjson::Document doc;
     // Iterative parsing: no recursion, whatever the nesting of the text.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
@@ -342,46 +343,46 @@ std::optional<LayoutSpec> LayoutSpec::parseDocument(const std::string& text,
         error = "the document has no \"root\" node";
         return std::nullopt;
     }
-    LayoutSpec spec;
+    LayoutEntry entry;
     bool skipped = false;
-    if (!readNode(root->value, withName("root", root->value), source, 0, spec, skipped, error)) {
+    if (!readNode(root->value, withName("root", root->value), source, 0, entry, skipped, error)) {
         return std::nullopt;
     }
     if (skipped) {
         error = "the root node has an unknown type";
         return std::nullopt;
     }
-    return spec;
+    return entry;
 }
 
-bool LayoutSpec::getBool(const std::string& field, bool fallback) const {
+bool LayoutEntry::getBool(const std::string& field, bool fallback) const {
     const bool* v = fieldAs<bool>(fields, field);
     return v ? *v : fallback;
 }
 
-double LayoutSpec::getNumber(const std::string& field, double fallback) const {
+double LayoutEntry::getNumber(const std::string& field, double fallback) const {
     const double* v = fieldAs<double>(fields, field);
     return v ? *v : fallback;
 }
 
-std::string LayoutSpec::getText(const std::string& field, const std::string& fallback) const {
+std::string LayoutEntry::getText(const std::string& field, const std::string& fallback) const {
     const std::string* v = fieldAs<std::string>(fields, field);
     return v ? *v : fallback;
 }
 
-std::optional<LayoutPicture> LayoutSpec::getPicture(const std::string& field) const {
+std::optional<LayoutPicture> LayoutEntry::getPicture(const std::string& field) const {
     const LayoutPicture* v = fieldAs<LayoutPicture>(fields, field);
     if (v == nullptr) return std::nullopt;
     return *v;
 }
 
-std::optional<Color3B> LayoutSpec::getColor(const std::string& field) const {
+std::optional<Color3B> LayoutEntry::getColor(const std::string& field) const {
     const Color3B* v = fieldAs<Color3B>(fields, field);
     if (v == nullptr) return std::nullopt;
     return *v;
 }
 
-std::optional<Vec2> LayoutSpec::getPair(const std::string& field) const {
+std::optional<Vec2> LayoutEntry::getPair(const std::string& field) const {
     const Vec2* v = fieldAs<Vec2>(fields, field);
     if (v == nullptr) return std::nullopt;
     return *v;
