@@ -38,13 +38,20 @@ public:
     void setTag(int tag) { m_tag = tag; }
 
 protected:
+    // What step() does, for ActionStepper to run it without a virtual call. Only the create()
+    // of a class whose step it knows sets a kind, so a subclass made elsewhere, which may
+    // override anything, always steps through its own virtual step().
+    enum class StepKind : uint8_t { Virtual, Interval, Move, Fade, Sequence, RepeatForever };
+
     Action() = default;
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     bool m_done = false;
+    StepKind m_stepKind = StepKind::Virtual;
 
 private:
     friend class ActionManager;
+    friend class ActionStepper;
     int m_tag = kInvalidTag;
     uint64_t m_addedFrame = 0;  // the action manager's frame when it was added
 };

@@ -1,5 +1,7 @@
 #include "engine/action/ActionInterval.h"
 
+#include "engine/action/ActionStepper.h"
+
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -15,19 +17,7 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 float ActionInterval::step(float dtSec) {
-    if (m_done) return dtSec;
-    m_elapsedSec += dtSec;
-    double duration = m_durationSec;
-    if (m_elapsedSec + kTimeEpsilonSec >= duration) {
-        m_done = true;
-        update(1.0f);
-        // A surplus within the tolerance is rounding of the frame times, not time to hand on:
-        // the next action would otherwise move a hair off this one's end values.
-        double leftover = m_elapsedSec - duration;
-        return leftover > kTimeEpsilonSec ? static_cast<float>(leftover) : 0.0f;
-    }
-    update(static_cast<float>(m_elapsedSec / duration));
-    return 0.0f;
+    return ActionStepper::advance(this, dtSec, [this](float t) { update(t); });
 }
 
 ActionInterval* ActionInterval::reverse() const {

@@ -24,6 +24,9 @@ protected:
     bool initWithDuration(float durationSec);
 
     double m_elapsedSec = 0.0;
+
+private:
+    friend class ActionStepper;
 };
 
 }  // namespace eng

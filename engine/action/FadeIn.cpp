@@ -7,6 +7,7 @@ namespace eng {
 FadeIn* FadeIn::create(float durationSec) {
     auto* action = new FadeIn();
     action->initWithDuration(durationSec, 255);
+    action->m_stepKind = StepKind::Fade;
     action->autorelease();
     return action;
 }

@@ -7,6 +7,7 @@ namespace eng {
 FadeOut* FadeOut::create(float durationSec) {
     auto* action = new FadeOut();
     action->initWithDuration(durationSec, 0);
+    action->m_stepKind = StepKind::Fade;
     action->autorelease();
     return action;
 }

@@ -1,5 +1,7 @@
 #include "engine/action/FadeTo.h"
 
+#include "engine/action/ActionStepper.h"
+
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -7,6 +9,7 @@ namespace eng {
 FadeTo* FadeTo::create(float durationSec, uint8_t opacity) {
     auto* action = new FadeTo();
     action->initWithDuration(durationSec, opacity);
+    action->m_stepKind = StepKind::Fade;
     action->autorelease();
     return action;
 }
@@ -20,17 +23,12 @@ bool FadeTo::initWithDuration(float durationSec, uint8_t opacity) {
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_startOpacity = target->getOpacity();
+    m_fromOpacity = m_startOpacity;
+    m_spanOpacity = static_cast<float>(m_endOpacity) - m_fromOpacity;
 }
 
 void FadeTo::update(float t) {
-    if (m_target == nullptr) return;
-    if (t >= 1.0f) {
-        m_target->setOpacity(m_endOpacity);
-        return;
-    }
-    // Opacities are not negative, so adding one half rounds to the nearest.
-    float value = m_startOpacity + (static_cast<float>(m_endOpacity) - m_startOpacity) * t;
-    m_target->setOpacity(static_cast<uint8_t>(value + 0.5f));
+    ActionStepper::applyFade(this, t);
 }
 
 FadeTo* FadeTo::clone() const {

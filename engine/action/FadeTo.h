@@ -20,6 +20,12 @@ protected:
     bool initWithDuration(float durationSec, uint8_t opacity);
     uint8_t m_endOpacity = 255;
     uint8_t m_startOpacity = 255;
+
+private:
+    friend class ActionStepper;
+    // The start opacity and the way to the end as floats, fixed at the start.
+    float m_fromOpacity = 255.0f;
+    float m_spanOpacity = 0.0f;
 };
 
 }  // namespace eng

@@ -15,6 +15,9 @@ public:
 protected:
     FiniteTimeAction() = default;
     float m_durationSec = 0.0f;
+
+private:
+    friend class ActionStepper;
 };
 
 }  // namespace eng

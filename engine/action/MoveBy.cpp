@@ -1,5 +1,7 @@
 #include "engine/action/MoveBy.h"
 
+#include "engine/action/ActionStepper.h"
+
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -7,6 +9,7 @@ namespace eng {
 MoveBy* MoveBy::create(float durationSec, const Vec2& delta) {
     auto* action = new MoveBy();
     action->initWithDuration(durationSec, delta);
+    action->m_stepKind = StepKind::Move;
     action->autorelease();
     return action;
 }
@@ -21,11 +24,11 @@ void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_start = target->getPosition();
     m_end = m_start + m_delta;
+    m_span = m_end - m_start;
 }
 
 void MoveBy::update(float t) {
-    if (m_target == nullptr) return;
-    m_target->setPosition(t >= 1.0f ? m_end : m_start + (m_end - m_start) * t);
+    ActionStepper::applyMove(this, t);
 }
 
 MoveBy* MoveBy::clone() const {

@@ -20,6 +20,10 @@ protected:
     Vec2 m_delta;
     Vec2 m_start;
     Vec2 m_end;
+    Vec2 m_span;  // m_end - m_start, fixed at the start
+
+private:
+    friend class ActionStepper;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@ MoveTo* MoveTo::create(float durationSec, const Vec2& position) {
     auto* action = new MoveTo();
     action->initWithDuration(durationSec, Vec2::ZERO);
     action->m_endPosition = position;
+    action->m_stepKind = StepKind::Move;
     action->autorelease();
     return action;
 }
@@ -18,6 +19,7 @@ void MoveTo::startWithTarget(Node* target) {
     m_start = target->getPosition();
     m_end = m_endPosition;
     m_delta = m_end - m_start;
+    m_span = m_delta;
 }
 
 MoveTo* MoveTo::clone() const {

@@ -57,7 +57,8 @@ float Repeat::step(float dtSec) {
 
 void Repeat::update(float t) {
     if (m_target == nullptr || m_times == 0) return;
-    RefPtr<FiniteTimeAction> inner = m_inner;
+    // Not held: this repeat holds its inner action for as long as it lives.
+    FiniteTimeAction* inner = m_inner.get();
     double passes = t >= 1.0f ? m_times : static_cast<double>(t) * m_times;
     auto reached = static_cast<unsigned>(std::floor(passes + kTimeEpsilonSec));
     while (m_count < reached && m_count < m_times) {

@@ -1,5 +1,7 @@
 #include "engine/action/RepeatForever.h"
 
+#include "engine/action/ActionStepper.h"
+
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -12,6 +14,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto* repeat = new RepeatForever();
     repeat->initWithDuration(action->getDuration());
     repeat->m_inner = action;
+    repeat->m_stepKind = StepKind::RepeatForever;
     repeat->autorelease();
     return repeat;
 }
@@ -27,19 +30,7 @@ void RepeatForever::stop() {
 }
 
 float RepeatForever::step(float dtSec) {
-    // Not held: the manager keeps this action, and so the inner one, alive while it steps.
-    ActionInterval* inner = m_inner.get();
-    float remaining = dtSec;
-    while (true) {
-        float left = inner->step(remaining);
-        if (m_target == nullptr) return 0.0f;  // stopped from inside a call-back
-        if (!inner->isDone()) return 0.0f;
-        inner->stop();
-        inner->startWithTarget(m_target);
-        // A pass that takes no time would loop for ever within one step.
-        if (inner->getDuration() <= 0.0f || left <= 0.0f) return 0.0f;
-        remaining = left;
-    }
+    return ActionStepper::stepRepeatForever(this, dtSec);
 }
 
 RepeatForever* RepeatForever::clone() const {

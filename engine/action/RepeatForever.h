@@ -22,6 +22,7 @@ protected:
     RepeatForever() = default;
 
 private:
+    friend class ActionStepper;
     RefPtr<ActionInterval> m_inner;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/action/Sequence.h"
 
+#include "engine/action/ActionStepper.h"
+
 #include "engine/base/Log.h"
 
 #include <cstdarg>
@@ -24,6 +26,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         delete sequence;
         return nullptr;
     }
+    sequence->m_stepKind = StepKind::Sequence;
     sequence->autorelease();
     return sequence;
 }
@@ -49,6 +52,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_current = 0;
+    m_currentAction = m_actions[0].get();
     m_currentStartSec = 0.0;
     m_currentStarted = false;
     startCurrent();
@@ -63,6 +67,7 @@ void Sequence::finishCurrent() {
     m_actions[m_current]->stop();
     m_currentStartSec += m_actions[m_current]->getDuration();
     ++m_current;
+    m_currentAction = m_current < m_actions.size() ? m_actions[m_current].get() : nullptr;
     m_currentStarted = false;
 }
 
@@ -73,21 +78,7 @@ void Sequence::stop() {
 }
 
 float Sequence::step(float dtSec) {
-    if (m_done) return dtSec;
-    m_elapsedSec += dtSec;
-    float remaining = dtSec;
-    while (m_current < m_actions.size()) {
-        if (!m_currentStarted) startCurrent();
-        // Not held: the manager keeps this sequence, and so its parts, alive while it steps.
-        FiniteTimeAction* action = m_actions[m_current].get();
-        float left = action->step(remaining);
-        if (m_target == nullptr) return 0.0f;  // stopped from inside a call-back
-        if (!action->isDone()) return 0.0f;
-        finishCurrent();
-        remaining = left;
-    }
-    m_done = true;
-    return remaining;
+    return ActionStepper::stepSequence(this, dtSec);
 }
 
 void Sequence::update(float t) {
@@ -95,7 +86,8 @@ void Sequence::update(float t) {
     double goal = t >= 1.0f ? static_cast<double>(m_durationSec) : t * double(m_durationSec);
     while (m_current < m_actions.size()) {
         if (!m_currentStarted) startCurrent();
-        RefPtr<FiniteTimeAction> action = m_actions[m_current];
+        // Not held: this sequence holds its parts for as long as it lives.
+        FiniteTimeAction* action = m_currentAction;
         double duration = action->getDuration();
         bool finishes = t >= 1.0f || goal + kTimeEpsilonSec >= m_currentStartSec + duration;
         if (!finishes) {

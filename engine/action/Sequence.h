@@ -28,13 +28,16 @@ protected:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
 private:
+    friend class ActionStepper;
     void startCurrent();
     void finishCurrent();
 
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    // Read every step, so kept first and beside the part itself: no lookup in m_actions.
+    FiniteTimeAction* m_currentAction = nullptr;  // m_actions[m_current], null after the last
+    bool m_currentStarted = false;
     std::size_t m_current = 0;
     double m_currentStartSec = 0.0;  // where the current action begins in the sequence
-    bool m_currentStarted = false;
+    std::vector<RefPtr<FiniteTimeAction>> m_actions;
 };
 
 }  // namespace eng

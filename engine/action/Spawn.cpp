@@ -89,7 +89,8 @@ void Spawn::update(float t) {
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         if (m_target == nullptr) return;
         if (m_finished[i]) continue;
-        RefPtr<FiniteTimeAction> action = m_actions[i];
+        // Not held: this spawn holds its parts for as long as it lives.
+        FiniteTimeAction* action = m_actions[i].get();
         float duration = action->getDuration();
         float local = t >= 1.0f || duration <= 0.0f ? 1.0f : t * m_durationSec / duration;
         if (local >= 1.0f) {

@@ -1,12 +1,49 @@
 #include "engine/core/ActionManager.h"
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionStepper.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
-#include <algorithm>
-
 namespace eng {
+
+std::size_t ActionManager::ActionList::find(const Action* action) const {
+    for (std::size_t i = 0; i < m_size; ++i) {
+        if ((*this)[i] == action) return i;
+    }
+    return m_size;
+}
+
+std::size_t ActionManager::ActionList::countRunning() const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < m_size; ++i) count += (*this)[i] != nullptr ? 1 : 0;
+    return count;
+}
+
+void ActionManager::ActionList::push_back(Action* action) {
+    if (m_size == 0) {
+        m_first = action;
+    } else {
+        m_more.push_back(action);
+    }
+    ++m_size;
+}
+
+void ActionManager::ActionList::erase(std::size_t index) {
+    for (std::size_t i = index; i + 1 < m_size; ++i) (*this)[i] = (*this)[i + 1];
+    if (m_size > 1) m_more.pop_back();
+    --m_size;
+}
+
+void ActionManager::ActionList::removeNulls() {
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < m_size; ++read) {
+        Action* action = (*this)[read];
+        if (action != nullptr) (*this)[write++] = action;
+    }
+    m_size = write;
+    m_more.resize(write > 0 ? write - 1 : 0);
+}
 
 ActionManager::ActionManager() = default;
 
@@ -41,6 +78,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_elements.push_back(Element{target, {}, paused, false});
         element = &m_elements.back();
     }
+    ++m_changes;
     action->retain();
     action->m_addedFrame = m_frame;
     element->actions.push_back(action);
@@ -51,12 +89,13 @@ void ActionManager::removeAt(Element& element, std::size_t index) {
     Action* action = element.actions[index];
     if (action == nullptr) return;
     m_needsCompact = true;
+    ++m_changes;
     if (m_updating) {
         // It may be the action being stepped: keep it alive until update() ends.
         element.actions[index] = nullptr;
         m_released.push_back(action);
     } else {
-        element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(index));
+        element.actions.erase(index);
     }
     action->stop();
     if (!m_updating) action->release();
@@ -67,9 +106,9 @@ void ActionManager::removeAction(Action* action) {
     Node* target = action->getOriginalTarget();
     Element* element = find(target);
     if (element == nullptr) return;
-    auto it = std::find(element->actions.begin(), element->actions.end(), action);
-    if (it == element->actions.end()) return;
-    removeAt(*element, static_cast<std::size_t>(it - element->actions.begin()));
+    std::size_t index = element->actions.find(action);
+    if (index == element->actions.size()) return;
+    removeAt(*element, index);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -118,7 +157,8 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     const Element* element = find(target);
     if (element == nullptr) return nullptr;
-    for (Action* action : element->actions) {
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        Action* action = element->actions[i];
         if (action != nullptr && action->getTag() == tag) return action;
     }
     return nullptr;
@@ -127,24 +167,27 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Element* element = find(target);
     if (element == nullptr) return 0;
-    return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
-                                                  [](const Action* a) { return a != nullptr; }));
+    return element->actions.countRunning();
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
     std::size_t count = 0;
-    for (const Element& element : m_elements) {
-        for (const Action* action : element.actions) count += action != nullptr ? 1 : 0;
-    }
+    for (const Element& element : m_elements) count += element.actions.countRunning();
     return count;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = true;
+    if (Element* element = find(target)) {
+        element->paused = true;
+        ++m_changes;
+    }
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = false;
+    if (Element* element = find(target)) {
+        element->paused = false;
+        ++m_changes;
+    }
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -165,13 +208,20 @@ void ActionManager::update(float dtSec) {
     if (!m_frameBegun) ++m_frame;
     m_frameBegun = false;
     m_updating = true;
-    // Indices, not references: stepping may add targets (growing m_elements) or actions.
-    for (std::size_t e = 0; e < m_elements.size(); ++e) {
+    // Indices, not references: stepping may add targets (growing m_elements) or actions. What is
+    // added while stepping waits for the next frame and nothing is erased before compact(), so
+    // the counts taken before stepping cover everything this frame steps.
+    const std::size_t elementCount = m_elements.size();
+    for (std::size_t e = 0; e < elementCount; ++e) {
         if (m_elements[e].paused) continue;
-        for (std::size_t i = 0; i < m_elements[e].actions.size(); ++i) {
+        const std::size_t actionCount = m_elements[e].actions.size();
+        for (std::size_t i = 0; i < actionCount; ++i) {
             Action* action = m_elements[e].actions[i];
             if (action == nullptr || action->m_addedFrame >= m_frame) continue;
-            action->step(dtSec);
+            const uint64_t changes = m_changes;
+            ActionStepper::step(action, dtSec);
+            // Nothing added, removed, paused or resumed, the usual case: nothing to look up.
+            if (m_changes == changes && !action->isDone()) continue;
             // The step may have removed the action or paused the target.
             Element& element = m_elements[e];
             if (element.actions[i] != action) continue;
@@ -190,9 +240,7 @@ void ActionManager::compact() {
     if (!m_needsCompact) return;
     bool removedElement = false;
     for (Element& element : m_elements) {
-        element.actions.erase(std::remove(element.actions.begin(), element.actions.end(),
-                                          static_cast<Action*>(nullptr)),
-                              element.actions.end());
+        element.actions.removeNulls();
         if (element.actions.empty()) {
             element.dead = true;
             removedElement = true;

@@ -45,9 +45,34 @@ public:
     void update(float dtSec);
 
 private:
+    // The actions of one target in the order they were added (retained; null once removed during
+    // update()). The first is held in place, so stepping a target that runs one action, the usual
+    // case, reads nothing beyond its element.
+    class ActionList {
+    public:
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        Action*& operator[](std::size_t index) { return index == 0 ? m_first : m_more[index - 1]; }
+        Action* operator[](std::size_t index) const {
+            return index == 0 ? m_first : m_more[index - 1];
+        }
+        // The index of action, or size() when it is not here.
+        std::size_t find(const Action* action) const;
+        // The actions not removed.
+        std::size_t countRunning() const;
+        void push_back(Action* action);
+        void erase(std::size_t index);
+        void removeNulls();
+
+    private:
+        Action* m_first = nullptr;
+        std::size_t m_size = 0;
+        std::vector<Action*> m_more;  // the actions after the first
+    };
+
     struct Element {
-        Node* target;                  // retained
-        std::vector<Action*> actions;  // retained; null once removed during update()
+        Node* target;  // retained
+        ActionList actions;
         bool paused;
         bool dead;
     };
@@ -61,6 +86,7 @@ private:
     std::unordered_map<const Node*, std::size_t> m_index;
     std::vector<Action*> m_released;  // removed during update(), released after it
     uint64_t m_frame = 0;
+    uint64_t m_changes = 0;  // counts additions, removals, pauses and resumes
     bool m_frameBegun = false;
     bool m_updating = false;
     bool m_needsCompact = false;
