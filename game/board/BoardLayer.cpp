@@ -289,8 +289,10 @@ bool BoardLayer::gemRefusesTouch(const GemCellEx* gem) const {
     if (gem->getActionByTag(GemCellEx::kBounceTag) != nullptr) return true;
     if (m_touchLocked) return true;
     if (indexHadIceSprite(getGemIndex(gem->row, gem->col))) return true;
-    if (isUntouchableType(gem->type)) return true;
-    // One chain at a time: a swap made while a chain runs would start a second one.
+    return isUntouchableType(gem->type);
+}
+
+bool BoardLayer::isChainRunning() const {
     return m_busy || m_swapping || !m_destroying.empty();
 }
 
@@ -349,6 +351,13 @@ void BoardLayer::onTouchDown(GemCellEx* gem) {
         return;
     }
     if (gem->invincible || selected->invincible) return;
+    if (isChainRunning()) {
+        // One chain at a time: the swap is not played, and the tapped gem becomes the
+        // selection, ready for a swap once the board has settled.
+        deselectCurrentGem(selected);
+        selectedGem(gem);
+        return;
+    }
     m_model.swapIndexA = getGemIndex(selected->row, selected->col);
     m_model.swapIndexB = getGemIndex(gem->row, gem->col);
     m_swapping = true;
@@ -372,6 +381,8 @@ void BoardLayer::onTouchDrag(GemCellEx*, DragDirection direction) {
     if (!selected || selected->invincible) return;
     GemCellEx* neighbour = getSideGemCell(direction);
     if (neighbour == nullptr || gemRefusesTouch(neighbour)) return;
+    // One chain at a time: a drag while a chain runs plays no swap.
+    if (isChainRunning()) return;
     m_model.swapIndexA = getGemIndex(selected->row, selected->col);
     m_model.swapIndexB = getGemIndex(neighbour->row, neighbour->col);
     m_swapping = true;

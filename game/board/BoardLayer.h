@@ -76,8 +76,11 @@ public:
     void onTouchDrag(GemCellEx* gem, DragDirection direction);
     void deselectCurrentGem(GemCellEx* gem);
     void selectedGem(GemCellEx* gem);
-    // Whether a touch that began on gem is refused (not claimed).
+    // Whether a touch that began on gem is refused (not claimed). A running chain refuses no
+    // touch by itself (gems can be selected meanwhile), but plays no swap until it settles.
     bool gemRefusesTouch(const GemCellEx* gem) const;
+    // A chain, a swap or a destruction is running.
+    bool isChainRunning() const;
     void playTouchSound();
 
     // Queries of other parts of the battle.
@@ -181,7 +184,9 @@ private:
     void refillAfterDestruction();
     int drawStageSlot(bool allowIce) const;
     void addIcePicture(int slot);
-    void addPictureAnimation(const std::vector<std::string>& frames, float delaySec,
+    // A picture that starts as firstPicture, plays frames (delaySec each) and removes itself.
+    void addPictureAnimation(const std::string& firstPicture,
+                             const std::vector<std::string>& frames, float delaySec,
                              const eng::Vec2& position, const eng::Vec2& anchor, int zOrder);
     bool isBoardRefreshUsed() const;
     void clearBoardRefreshUsed();

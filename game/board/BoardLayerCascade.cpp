@@ -172,7 +172,9 @@ void BoardLayer::addComboImage(comboStaut grade) {
     }
     const int64_t nowSec = eng::Clock::nowSec();
     const int64_t lastSec = UserXmlEncryption::getUserDataLongForKey("lastComboTime", 0);
-    if (nowSec - lastSec < 2) return;
+    // A stored time ahead of the clock (the clock was set back, or the store is damaged) would
+    // hold the pictures back until that time: it counts as long past.
+    if (lastSec <= nowSec && nowSec - lastSec < 2) return;
     eng::Sprite* image = BoardArt::createSprite(picture);
     image->setName(picture);
     setNodePostionToMid(image, eng::Vec2(0, 100));

@@ -4,10 +4,12 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ParticleSystem.h"
 #include "game/battle/GameScene.h"
 #include "game/board/BoardArt.h"
 
 #include <cstdlib>  // lrand48, the game's one random source
+#include <memory>   // the shared flag of a wave's fall
 
 namespace {
 
@@ -38,10 +40,11 @@ void addLoopingChild(GemCellEx* gem, const std::vector<std::string>& frames, con
 
 }  // namespace
 
-void BoardLayer::addPictureAnimation(const std::vector<std::string>& frames, float delaySec,
+void BoardLayer::addPictureAnimation(const std::string& firstPicture,
+                                     const std::vector<std::string>& frames, float delaySec,
                                      const eng::Vec2& position, const eng::Vec2& anchor,
                                      int zOrder) {
-    eng::Sprite* picture = BoardArt::createSprite(frames.front());
+    eng::Sprite* picture = BoardArt::createSprite(firstPicture);
     picture->setAnchorPoint(anchor);
     picture->setPosition(position);
     addChild(picture, zOrder);
@@ -65,7 +68,7 @@ float BoardLayer::beforeExplosiveAction() {
             if (m_scene != nullptr) m_scene->onClearUserUserRemoveGemTime();
             std::vector<std::string> frames =
                 BoardArt::frameNames("fire_0000%d.png", "fire_000%d.png", 1, 13);
-            addPictureAnimation(frames, 0.09f, centre, eng::Vec2(0.5f, 0.5f), 5);
+            addPictureAnimation(frames.front(), frames, 0.09f, centre, eng::Vec2(0.5f, 0.5f), 5);
             fire = true;
         } else if (gem->removeType == REMOVE_ROW_COLUMN && gem->modifier == MODIFIER_ROW_COLUMN) {
             if (m_scene != nullptr) m_scene->onClearUserUserRemoveGemTime();
@@ -73,16 +76,17 @@ float BoardLayer::beforeExplosiveAction() {
                 BoardArt::frameNames("effect_light_ (%d).png", "effect_light_ (%d).png", 1, 9);
             std::vector<std::string> horizontal =
                 BoardArt::frameNames("effect_light_h (%d).png", "effect_light_h (%d).png", 1, 9);
-            horizontal.insert(horizontal.begin(), vertical.front());
-            addPictureAnimation(vertical, 0.09f, eng::Vec2(centre.x, 0), eng::Vec2(0.5f, 0), 5);
-            addPictureAnimation(horizontal, 0.09f, eng::Vec2(0, centre.y), eng::Vec2(0, 0.5f), 5);
+            // Both beams start from the vertical beam's first picture.
+            addPictureAnimation(vertical.front(), vertical, 0.09f, eng::Vec2(centre.x, 0),
+                                eng::Vec2(0.5f, 0), 5);
+            addPictureAnimation(vertical.front(), horizontal, 0.09f, eng::Vec2(0, centre.y),
+                                eng::Vec2(0, 0.5f), 5);
             beam = true;
         } else if (gem->removeType == REMOVE_HYPERCUBE) {
             if (m_scene != nullptr) m_scene->onClearUserUserRemoveGemTime();
             std::vector<std::string> frames =
                 BoardArt::frameNames("dark_0000%d.png", "dark_000%d.png", 1, 17);
-            frames.insert(frames.begin(), "wood_00001.png");
-            addPictureAnimation(frames, 0.053f, centre, eng::Vec2(0.5f, 0.5f), 5);
+            addPictureAnimation("wood_00001.png", frames, 0.053f, centre, eng::Vec2(0.5f, 0.5f), 5);
             dark = true;
         }
     }
@@ -149,21 +153,22 @@ void BoardLayer::cbBeginExplosiveAction() {
         m_scene->onGemExplode(report, wave.multiplier, this, wave.explosiveCount,
                               wave.rowColumnCount, wave.hypercubeCount);
     }
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.22f), eng::CallFunc::create([this]() {
-                                        if (isNeedFillBoard()) fillBoard();
-                                    }),
-                                    eng::DelayTime::create(0.02f), eng::CallFunc::create([this]() {
-                                        // Nothing left the visible board: no fall will end, so the
-                                        // chain goes on here.
-                                        if (isNeedShuffleDown()) {
-                                            shuffleDown();
-                                        } else {
-                                            cbGemMoveActionCallback();
-                                        }
-                                    }),
-                                    eng::DelayTime::create(0.12f),
-                                    eng::CallFunc::create([this]() { resetInvincibleStatus(); }),
-                                    nullptr));
+    // When nothing left the visible board no fall will end, so the chain goes on after the
+    // wave's special gems became ordinary, as it would after a fall.
+    auto fell = std::make_shared<bool>(false);
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.22f), eng::CallFunc::create([this]() {
+                                  if (isNeedFillBoard()) fillBoard();
+                              }),
+                              eng::DelayTime::create(0.02f), eng::CallFunc::create([this, fell]() {
+                                  *fell = isNeedShuffleDown();
+                                  if (*fell) shuffleDown();
+                              }),
+                              eng::DelayTime::create(0.12f), eng::CallFunc::create([this, fell]() {
+                                  resetInvincibleStatus();
+                                  if (!*fell) cbGemMoveActionCallback();
+                              }),
+                              nullptr));
 }
 
 void BoardLayer::cbChangeGemModifierAction(GemCellEx* gem) {
@@ -215,11 +220,20 @@ void BoardLayer::onGemHypercubeModifier(GemCellEx* gem) {
     removeChildNamed(gem, kExplosiveChild);
     removeChildNamed(gem, kRowColumnChild);
     gem->type = ELE_NONE;
+    if (gem->getChildByName(kHypercubeChild) != nullptr) {
+        gem->setOpacity(0);
+        return;
+    }
+    eng::ParticleSystem* glow = eng::ParticleSystem::create("shengnneng.plist");
+    if (glow == nullptr) {
+        // Without its particle the hypercube keeps its own picture, so it can still be seen.
+        eng::log("BoardLayer: the hypercube at row %d column %d shows its picture", gem->row,
+                 gem->col);
+        return;
+    }
     gem->setOpacity(0);
-    if (gem->getChildByName(kHypercubeChild) != nullptr) return;
-    // The hypercube's glow: a looping frame animation standing in for its particle effect.
-    addLoopingChild(gem, BoardArt::frameNames("shengnneng0%d.png", "shengnneng%d.png", 1, 8),
-                    kHypercubeChild, eng::Vec2::ZERO, 10);
+    glow->setPosition(centreOf(gem));
+    gem->addChild(glow, 10, kHypercubeChild);
 }
 
 // ---- destruction by monster abilities --------------------------------------------------------
@@ -275,7 +289,7 @@ void BoardLayer::runDestruction(const std::vector<GemCellEx*>& gems) {
 }
 
 void BoardLayer::destoryGemSpecial() {
-    if (m_busy || m_swapping || !m_destroying.empty()) {
+    if (isChainRunning()) {
         m_pendingDestroySpecial = true;
         return;
     }
@@ -289,7 +303,7 @@ void BoardLayer::destoryGemSpecial() {
 
 void BoardLayer::destoryGemRand(int count) {
     if (count < 1) return;
-    if (m_busy || m_swapping || !m_destroying.empty()) {
+    if (isChainRunning()) {
         m_pendingDestroyRand = std::max(m_pendingDestroyRand, count);
         return;
     }

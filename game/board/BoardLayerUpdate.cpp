@@ -62,7 +62,11 @@ void BoardLayer::update(float) {
     if (m_quickCombosLeft > 0 && !m_busy) quickCombo(m_quickCombosLeft);
     SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
     const int combo = m_model.comboCount;
-    if (combo == m_lastComboCount) {
+    if (combo != m_lastComboCount) {
+        if (skills != nullptr) skills->stopQuickBtnAction();
+    } else if (!m_busy) {
+        // The count also stands still between two waves whose pictures outlast an update
+        // interval; only a board that is no longer busy has ended its chain.
         if (combo > 1) {
             const comboStaut grade = combo > 6   ? STAUT_PERFECT
                                      : combo > 4 ? STAUT_GREAT
@@ -72,14 +76,12 @@ void BoardLayer::update(float) {
             if (skills != nullptr) skills->stopQuickBtnAction();
         }
         m_model.comboCount = 0;
-    } else if (skills != nullptr) {
-        skills->stopQuickBtnAction();
     }
     m_lastComboCount = m_model.comboCount;
 }
 
 bool BoardLayer::isSettled() const {
-    if (m_busy || m_swapping || !m_destroying.empty()) return false;
+    if (isChainRunning()) return false;
     if (getNumberOfRunningActions() > 0) return false;
     for (int slot = 0; slot < BoardModel::kSlots; ++slot) {
         const GemCellEx* gem = safeGetCell(slot);

@@ -168,6 +168,60 @@ void paintGems() {
     save(poison, "gem_poison.png");
 }
 
+// The hypercube's decoration: a particle emitter whose sparks swirl around the gem in every
+// colour, grouped so they move with the gem when it falls.
+void paintHypercubeParticle() {
+    GemCanvas spark(16, 16);
+    spark.fill(GemCanvas::circle(8, 8, 7.5f), Color{255, 255, 255, 70});
+    spark.fill(GemCanvas::star(8, 8, 4, 7.5f, 2.2f, 0), Color{255, 255, 255, 255});
+    save(spark, "shengnneng_spark.png");
+
+    const char* const plist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>maxParticles</key><integer>40</integer>
+    <key>duration</key><real>-1</real>
+    <key>emitterType</key><integer>1</integer>
+    <key>positionType</key><integer>2</integer>
+    <key>particleLifespan</key><real>0.9</real>
+    <key>particleLifespanVariance</key><real>0.2</real>
+    <key>angle</key><real>0</real>
+    <key>angleVariance</key><real>180</real>
+    <key>maxRadius</key><real>28</real>
+    <key>maxRadiusVariance</key><real>3</real>
+    <key>minRadius</key><real>3</real>
+    <key>rotatePerSecond</key><real>240</real>
+    <key>rotatePerSecondVariance</key><real>40</real>
+    <key>startParticleSize</key><real>15</real>
+    <key>startParticleSizeVariance</key><real>4</real>
+    <key>finishParticleSize</key><real>5</real>
+    <key>startColorRed</key><real>0.7</real>
+    <key>startColorGreen</key><real>0.7</real>
+    <key>startColorBlue</key><real>0.7</real>
+    <key>startColorAlpha</key><real>1</real>
+    <key>startColorVarianceRed</key><real>0.3</real>
+    <key>startColorVarianceGreen</key><real>0.3</real>
+    <key>startColorVarianceBlue</key><real>0.3</real>
+    <key>finishColorRed</key><real>1</real>
+    <key>finishColorGreen</key><real>1</real>
+    <key>finishColorBlue</key><real>1</real>
+    <key>finishColorAlpha</key><real>0</real>
+    <key>textureFileName</key><string>shengnneng_spark.png</string>
+    <key>blendFuncSource</key><integer>770</integer>
+    <key>blendFuncDestination</key><integer>1</integer>
+</dict>
+</plist>
+)";
+    const std::string path = g_outDir + "/shengnneng.plist";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fputs(plist, file) < 0) {
+        std::fprintf(stderr, "gemart: cannot write %s\n", path.c_str());
+        g_ok = false;
+    }
+    if (file != nullptr && std::fclose(file) != 0) g_ok = false;
+}
+
 void paintMarkers() {
     GemCanvas hint(kCell, kCell);
     hint.fill(GemCanvas::ring(34, 34, 34, 29), Color{255, 255, 255, 235});
@@ -197,22 +251,7 @@ void paintMarkers() {
         bolt.fill(GemCanvas::rect(33, 2, 2, 64), Color{255, 255, 255, 255});
         save(bolt, numbered("gem_lightning0%d.png", n));
     }
-    const Color rainbow[5] = {{40, 110, 235, 255},
-                              {50, 190, 70, 255},
-                              {245, 215, 40, 255},
-                              {225, 45, 45, 255},
-                              {240, 165, 20, 255}};
-    for (int n = 1; n <= 8; ++n) {
-        GemCanvas cube(kCell, kCell);
-        cube.fill(GemCanvas::circle(34, 34, 30), Color{255, 255, 255, 60});
-        for (int i = 0; i < 5; ++i) {
-            const float a = (i * 72.0f + n * 9.0f) * kPi / 180.0f;
-            cube.fill(GemCanvas::circle(34 + 20 * std::cos(a), 34 + 20 * std::sin(a), 8),
-                      rainbow[i]);
-        }
-        cube.fill(GemCanvas::circle(34, 34, 10), Color{255, 255, 255, 240});
-        save(cube, numbered("shengnneng0%d.png", n));
-    }
+    paintHypercubeParticle();
     for (int n = 1; n <= 4; ++n) {
         GemCanvas mark(kCell, kCell);
         mark.fill(GemCanvas::ring(34, 34, 33, 30 - n),

@@ -100,15 +100,56 @@ TEST(BoardChain, AWinDuringAChainIsHandedOverWhenTheBoardSettles) {
     EXPECT_FALSE(f.board->isBusy());
 }
 
-TEST(BoardChain, TouchesWaitWhileAChainRuns) {
-    const std::vector<std::string> redThree = {"B G Y B G Y", "G Y B G Y B", "Y B G Y B G",
+TEST(BoardChain, GemsCanBeSelectedWhileAChainRunsButSwapOnlyOnceItSettled) {
+    // Swapping (3,5) and (4,5) makes three yellows in row 4; the red chain of the bottom row
+    // does not reach columns 3 to 5.
+    const std::vector<std::string> twoMoves = {"B G Y B G Y", "G Y B G Y B", "Y B G Y Y G",
                                                "B G Y B G Y", "G Y B G Y B", "Y B R O B G",
                                                "R R O R G Y"};
-    BoardFixture f(redThree);
+    BoardFixture f(twoMoves);
     f.drag(0, 3, -30, 0);
-    f.harness.stepSeconds(0.3f);
+    f.harness.stepSeconds(0.15f);
     ASSERT_TRUE(f.board->isBusy());
-    EXPECT_TRUE(f.board->gemRefusesTouch(f.gem(5, 5)));
+    EXPECT_FALSE(f.board->gemRefusesTouch(f.gem(3, 5)));
+    f.drag(3, 5, 0, 30);  // a drag plays no swap
+    f.tap(3, 5);
+    f.tap(4, 5);  // nor does a tap on a neighbour: it moves the selection
+    ASSERT_TRUE(f.board->isBusy());
+    EXPECT_EQ(f.board->getStats().moves, 1);
+    EXPECT_EQ(f.gem(3, 5)->getChildByTag(GemCellEx::kSelectionTag), nullptr);
+    EXPECT_NE(f.gem(4, 5)->getChildByTag(GemCellEx::kSelectionTag), nullptr);
+    f.settle();
+    EXPECT_EQ(f.board->getStats().moves, 1);
+    EXPECT_EQ(f.scene->explosions.size(), 1u);
+    EXPECT_EQ(f.gem(4, 5)->type, ELE_GREEN);  // nothing was swapped meanwhile
+    f.harness.stepSeconds(1.0f);              // the update ends the first chain's count
+    f.tap(3, 5);                              // the kept selection and its neighbour swap now
+    f.settle();
+    EXPECT_EQ(f.board->getStats().moves, 2);
+    ASSERT_EQ(f.scene->explosions.size(), 2u);
+    const std::vector<std::array<int, 3>> yellows = {{4, 3, 3}, {4, 4, 3}, {4, 5, 3}};
+    EXPECT_EQ(f.scene->explosions[1].report.at(REMOVE_MATCH), yellows);
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+}
+
+TEST(BoardChain, CountHoldsThroughAWaveWhosePicturesOutlastAnUpdate) {
+    // The explosive red fires: its fire pictures hold the wave 0.9 s, longer than the 0.75 s
+    // between two updates, yet the chain has not ended.
+    const std::vector<std::string> explosiveThree = {"B G Y B G Y", "G Y B G Y B", "Y B G Y B G",
+                                                     "B G Y B G Y", "G Y B G Y B", "Y B R O B G",
+                                                     "R R O R* G Y"};
+    BoardFixture f(explosiveThree);
+    f.drag(0, 3, -30, 0);
+    int frames = 0;
+    for (; frames < 10 * 60 && !f.board->isSettled(); ++frames) {
+        f.harness.step();
+        if (f.board->isBusy()) {
+            ASSERT_GE(f.board->getComboCount(), 1) << "frame " << frames;
+        }
+    }
+    EXPECT_GT(frames, 60);  // the wave did span more than one update
+    EXPECT_EQ(f.scene->count("onExplosiveCombo"), 1);
+    EXPECT_EQ(f.scene->calls.front(), "onCombo 1");
 }
 
 TEST(BoardDestruction, RefillsOnceAfterItsLastGem) {

@@ -1,6 +1,7 @@
 // The real board driven by touches and stepped time in a recording scene.
 #include "tests/game/board/BoardFixture.h"
 
+#include "engine/scene/ParticleSystem.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,40 @@ TEST(BoardGrade, AtMostOncePerTwoSecondsAcrossBattles) {
     EXPECT_EQ(UserXmlEncryption::getUserDataLongForKey("lastComboTime", 0), now);
     f.board->addComboImage(STAUT_GREAT);  // the same second: refused
     EXPECT_EQ(f.board->getChildByName("great.png"), nullptr);
+}
+
+TEST(BoardGrade, AStoredTimeAheadOfTheClockHoldsNothingBack) {
+    BoardFixture f(kNoMove);
+    const int64_t now = 1700000000;
+    f.harness.setClock(now);
+    UserXmlEncryption::setUserDataLongForKey("lastComboTime", now + 86400);
+    f.board->addComboImage(STAUT_GREAT);
+    EXPECT_NE(f.board->getChildByName("great.png"), nullptr);
+    EXPECT_EQ(UserXmlEncryption::getUserDataLongForKey("lastComboTime", 0), now);
+}
+
+TEST(BoardDecoration, HypercubeGlowsWithItsParticleAndMovesWithIt) {
+    BoardFixture f(withBottom("H R G B Y O"));
+    GemCellEx* cube = f.gem(0, 0);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->type, ELE_NONE);
+    EXPECT_EQ(cube->getOpacity(), 0);
+    auto* glow = dynamic_cast<eng::ParticleSystem*>(cube->getChildByName("onGemHypercubeModifier"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getLocalZOrder(), 10);
+    EXPECT_EQ(glow->getPosition(),
+              eng::Vec2(cube->getContentSize().width / 2, cube->getContentSize().height / 2));
+    EXPECT_EQ(glow->getPositionType(), eng::ParticleSystem::PositionType::GROUPED);
+    f.harness.stepSeconds(0.5f);
+    EXPECT_GT(glow->getParticleCount(), 0u);
+    f.board->onGemHypercubeModifier(cube);  // a second call adds nothing
+    int glows = 0;
+    for (eng::Node* child : cube->getChildren())
+        glows += child->getName() == "onGemHypercubeModifier";
+    EXPECT_EQ(glows, 1);
+    f.board->onGemExplosiveModifier(cube);  // one decoration at a time
+    EXPECT_EQ(cube->getChildByName("onGemHypercubeModifier"), nullptr);
+    EXPECT_NE(cube->getChildByName("onGemExplosiveModifier"), nullptr);
 }
 
 }  // namespace
