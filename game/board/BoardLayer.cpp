@@ -7,6 +7,8 @@
 #include "game/battle/GameScene.h"
 #include "game/battle/SkillLayer.h"
 #include "game/board/BoardArt.h"
+#include "game/online/RequestServer.h"
+#include "game/player/UserXmlEncryption.h"
 
 #include <algorithm>
 
@@ -72,12 +74,24 @@ bool BoardLayer::init() {
 void BoardLayer::start() {
     newGame(false);
     if (m_isArena) {
-        // The opponent's pace would come from its arena rank record; without one it is 3 s.
-        m_autoMoveInterval = 3.0f;
+        m_autoMoveInterval = opponentMoveIntervalSec();
         return;
     }
     const float intervalSec = m_isMineral ? 1.0f : 0.75f;
     schedule([this](float dtSec) { update(dtSec); }, intervalSec, "update");
+}
+
+float BoardLayer::opponentMoveIntervalSec() {
+    const int rank = UserXmlEncryption::getUserDataIntegerForKey("challengeRank", 0);
+    if (rank == 0) return 3.0f;
+    const auto& list = RequestServer::getInstance()->getArenaRankList();
+    const auto entry = list.find(rank);
+    // Without the opponent's record its pace stays the default one.
+    if (entry == list.end()) return 3.0f;
+    // Opponents are levels 1 to 50; a level from outside that range must not make the pace
+    // zero or negative.
+    const int level = std::clamp(entry->second.level, 1, 50);
+    return static_cast<float>((63 - level) * 100 / 13) / 100.0f;
 }
 
 eng::Vec2 BoardLayer::getGemPosition(int row, int col) const {

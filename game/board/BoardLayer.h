@@ -38,6 +38,9 @@ public:
     // Deals the first board; a player board then runs update every 0.75 s (1.0 s in a
     // mineral stage). The opponent board is driven by the scene at autoMoveInterval.
     void start();
+    // The opponent board's seconds between automatic moves: 3.0, or from the level of the
+    // arena opponent stored for the player's "challengeRank" (level 50: 1.0 s, level 1: 4.76 s).
+    static float opponentMoveIntervalSec();
     // The periodic update: automatic moves, hint ticks, the chain's grade picture.
     void update(float dtSec) override;
 

@@ -171,20 +171,21 @@ void paintGems() {
 // The hypercube's decoration: a particle emitter whose sparks swirl around the gem in every
 // colour, grouped so they move with the gem when it falls.
 void paintHypercubeParticle() {
-    GemCanvas spark(16, 16);
-    spark.fill(GemCanvas::circle(8, 8, 7.5f), Color{255, 255, 255, 70});
-    spark.fill(GemCanvas::star(8, 8, 4, 7.5f, 2.2f, 0), Color{255, 255, 255, 255});
+    GemCanvas spark(24, 24);
+    spark.fill(GemCanvas::circle(12, 12, 11.5f), Color{255, 255, 255, 60});
+    spark.fill(GemCanvas::circle(12, 12, 6.0f), Color{255, 255, 255, 140});
+    spark.fill(GemCanvas::star(12, 12, 4, 11.5f, 2.5f, 0), Color{255, 255, 255, 255});
     save(spark, "shengnneng_spark.png");
 
     const char* const plist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
-    <key>maxParticles</key><integer>40</integer>
+    <key>maxParticles</key><integer>70</integer>
     <key>duration</key><real>-1</real>
     <key>emitterType</key><integer>1</integer>
     <key>positionType</key><integer>2</integer>
-    <key>particleLifespan</key><real>0.9</real>
+    <key>particleLifespan</key><real>1.0</real>
     <key>particleLifespanVariance</key><real>0.2</real>
     <key>angle</key><real>0</real>
     <key>angleVariance</key><real>180</real>
@@ -193,16 +194,16 @@ void paintHypercubeParticle() {
     <key>minRadius</key><real>3</real>
     <key>rotatePerSecond</key><real>240</real>
     <key>rotatePerSecondVariance</key><real>40</real>
-    <key>startParticleSize</key><real>15</real>
-    <key>startParticleSizeVariance</key><real>4</real>
-    <key>finishParticleSize</key><real>5</real>
-    <key>startColorRed</key><real>0.7</real>
-    <key>startColorGreen</key><real>0.7</real>
-    <key>startColorBlue</key><real>0.7</real>
+    <key>startParticleSize</key><real>24</real>
+    <key>startParticleSizeVariance</key><real>6</real>
+    <key>finishParticleSize</key><real>8</real>
+    <key>startColorRed</key><real>0.6</real>
+    <key>startColorGreen</key><real>0.6</real>
+    <key>startColorBlue</key><real>0.6</real>
     <key>startColorAlpha</key><real>1</real>
-    <key>startColorVarianceRed</key><real>0.3</real>
-    <key>startColorVarianceGreen</key><real>0.3</real>
-    <key>startColorVarianceBlue</key><real>0.3</real>
+    <key>startColorVarianceRed</key><real>0.4</real>
+    <key>startColorVarianceGreen</key><real>0.4</real>
+    <key>startColorVarianceBlue</key><real>0.4</real>
     <key>finishColorRed</key><real>1</real>
     <key>finishColorGreen</key><real>1</real>
     <key>finishColorBlue</key><real>1</real>

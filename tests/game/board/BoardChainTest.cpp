@@ -1,5 +1,7 @@
 // Whole chains on the real board: automatic moves, every wave's report, determinism, one
 // chain at a time, the destruction path and re-deals.
+#include "game/online/RequestServer.h"
+#include "game/player/UserXmlEncryption.h"
 #include "tests/game/board/BoardFixture.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +208,41 @@ TEST(BoardArena, OpponentBoardPlaysOnItsUpdateAndTakesNoInput) {
     for (const std::string& call : f.scene->calls) EXPECT_NE(call.rfind("onCombo", 0), 0u);
     EXPECT_EQ(opponent->getModel().validate(true), "");
 }
+
+struct PaceCase {
+    const char* name;
+    int challengeRank;
+    int storedRank;  // the rank whose opponent the server client holds; 0 for none
+    int level;
+    float intervalSec;
+};
+
+class BoardArenaPace : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(BoardArenaPace, FollowsTheOpponentsLevel) {
+    const PaceCase& c = GetParam();
+    BoardFixture f;
+    RequestServer::destroyInstance();
+    UserXmlEncryption::setUserDataIntegerForKey("challengeRank", c.challengeRank);
+    if (c.storedRank != 0) {
+        arenaRankData opponent;
+        opponent.level = c.level;
+        RequestServer::getInstance()->setArenaRankData(c.storedRank, opponent);
+    }
+    BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, true, f.scene);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FLOAT_EQ(board->getAutoMoveInterval(), c.intervalSec) << c.name;
+    RequestServer::destroyInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardArenaPace,
+                         ::testing::Values(PaceCase{"no challenge", 0, 7, 50, 3.0f},
+                                           PaceCase{"level 50", 7, 7, 50, 1.0f},
+                                           PaceCase{"level 1", 7, 7, 1, 4.76f},
+                                           PaceCase{"level 20", 3, 3, 20, 3.3f},
+                                           PaceCase{"no record for the rank", 7, 8, 50, 3.0f},
+                                           PaceCase{"level beyond the range", 7, 7, 99, 1.0f},
+                                           PaceCase{"level below the range", 7, 7, -5, 4.76f}));
 
 TEST(BoardDeal, ReDealStartsNoChainStep) {
     BoardFixture f;
