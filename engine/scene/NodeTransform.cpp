@@ -1,7 +1,8 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/Node.h"
 
-#include <cmath>  // sin and cos of the rotation
+#include <cmath>   // sin and cos of the rotation
+#include <limits>  // the point at infinity that no flattened node contains
 
 namespace eng {
 
@@ -109,7 +110,14 @@ AffineTransform Node::getWorldToNodeTransform() const {
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
+    AffineTransform toWorld = getNodeToWorldTransform();
+    // A node scaled to nothing (or inside one) covers no point of the world; its transform has
+    // no inverse, and passing the point through unchanged would let hit tests find it there.
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.0f) {
+        constexpr float kNowhere = std::numeric_limits<float>::infinity();
+        return Vec2(kNowhere, kNowhere);
+    }
+    return toWorld.inverse().apply(worldPoint);
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {

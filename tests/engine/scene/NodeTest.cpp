@@ -1,6 +1,8 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -180,6 +182,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TransformCase>& info) {
         return std::string(info.param.name);
     });
+
+// A 100 x 100 node at (500, 300) inside a parent at the origin; one of them is scaled to
+// nothing. A tap anywhere, the node's own corner included, must not count as inside it.
+struct FlatCase {
+    const char* name;
+    float parentScale;
+    float nodeScaleX, nodeScaleY;
+};
+
+class FlattenedNodes : public ::testing::TestWithParam<FlatCase> {};
+
+TEST_P(FlattenedNodes, ContainNoPointAndTakeNoTouch) {
+    const FlatCase& c = GetParam();
+    EngineHarness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Node* parent = Node::create();
+    parent->setScale(c.parentScale);
+    scene->addChild(parent);
+    Node* node = Node::create();
+    node->setContentSize(Size(100, 100));
+    node->setPosition(500, 300);
+    node->setScale(c.nodeScaleX, c.nodeScaleY);
+    parent->addChild(node);
+    Rect content(Vec2::ZERO, node->getContentSize());
+    int claims = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        bool inside = content.containsPoint(node->convertTouchToNodeSpace(touch));
+        claims += inside ? 1 : 0;
+        return inside;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    for (Vec2 point : {Vec2(50, 50), Vec2(0, 0), Vec2(500, 300), Vec2(99, 1)}) {
+        EXPECT_FALSE(content.containsPoint(node->convertToNodeSpace(point)))
+            << c.name << " at " << point.x << "," << point.y;
+        harness.tap(point);
+    }
+    EXPECT_EQ(claims, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Node, FlattenedNodes,
+                         ::testing::Values(FlatCase{"NodeScaledToZero", 1, 0, 0},
+                                           FlatCase{"NodeFlatInX", 1, 0, 1},
+                                           FlatCase{"ParentScaledToZero", 0, 1, 1}),
+                         [](const ::testing::TestParamInfo<FlatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(NodeTest, BoundingBoxIsInParentSpace) {
     Node* node = Node::create();
