@@ -89,6 +89,16 @@ TEST(Scheduler, CallBackGetsTheTimeSinceItsPreviousCall) {
     EXPECT_NEAR(recorder.args[0], 0.6f, 1e-5f);
     EXPECT_NEAR(recorder.args[1], 0.4f, 1e-5f);
     EXPECT_NEAR(recorder.args[2], 0.6f, 1e-5f);
+
+    // After a delay the first call gets the delay, the later ones the interval.
+    Scheduler delayed;
+    Recorder late;
+    delayed.schedule(late.callback(), kA, 0.1f, 2, 0.5f, false, "late");
+    late.run(delayed, 10, 0.1f);
+    ASSERT_EQ(late.frames, (std::vector<int>{5, 6, 7}));
+    EXPECT_NEAR(late.args[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(late.args[1], 0.1f, 1e-5f);
+    EXPECT_NEAR(late.args[2], 0.1f, 1e-5f);
 }
 
 TEST(Scheduler, SchedulingAKeyAgainReplacesIt) {
