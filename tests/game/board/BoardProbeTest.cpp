@@ -38,6 +38,15 @@ const char* kFourBoard =
     "Y R G O B G\n"
     "R G R R O Y\n";
 
+const char* kExplosiveBoard =
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B G Y B G\n"
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B R O B G\n"
+    "R R O R* G Y\n";
+
 struct GoldenCase {
     const char* name;
     const char* board;
@@ -78,6 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
             {R"({"call":"onCombo","count":1,"cascade":false})",
              R"({"call":"onGemExplode","report":[{"key":5,"gems":[[0,2,4],[0,3,4],[0,0,4]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
              R"({"command":"swap 1 1 0 1","played":true,"board":["O G R B G Y","B Y Y B Y B","G B B G B G","Y G G Y G Y","B Y Y B Y B","G G B G B G","Y R* G O O Y"]})"}},
+        // The explosive red of a plain three blows its square: every gem of the square, the
+        // run gem next to it included, is reported under key 1; the run gem two cells away
+        // stays a plain match. Its fire pictures come before the report, then two cascades.
+        GoldenCase{
+            "explosive_in_a_plain_three",
+            kExplosiveBoard,
+            "swap 0 3 0 2\n",
+            {R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"call":"onClearUserUserRemoveGemTime"})",
+             R"({"call":"onClearUserUserRemoveGemTime"})",
+             R"({"call":"onClearUserUserRemoveGemTime"})",
+             R"({"call":"onClearUserUserRemoveGemTime"})",
+             R"({"call":"onClearUserUserRemoveGemTime"})",
+             R"({"call":"onClearUserUserRemoveGemTime"})", R"({"call":"onExplosiveCombo"})",
+             R"({"call":"onGemExplode","report":[{"key":0,"gems":[[0,0,4]]},{"key":1,"gems":[[0,1,4],[0,2,4],[0,3,5],[1,1,1],[1,2,4],[1,3,5]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"call":"onCombo","count":2,"cascade":true})",
+             R"({"call":"onGemExplode","report":[{"key":4,"gems":[[4,3,1],[5,3,1],[6,3,1]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"call":"onCombo","count":3,"cascade":true})",
+             R"({"call":"onGemExplode","report":[{"key":4,"gems":[[3,3,2],[4,3,2],[5,3,2]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 0 3 0 2","played":true,"board":["O B Y Y G Y","B R B G Y B","G G Y O B G","Y Y B R G Y","B B G Y Y B","G G Y B B G","Y Y B G G Y"]})"}},
         GoldenCase{
             "bounced_taps_and_commands_without_moves",
             kFourBoard,
