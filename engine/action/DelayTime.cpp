@@ -5,6 +5,7 @@ namespace eng {
 DelayTime* DelayTime::create(float durationSec) {
     auto* action = new DelayTime();
     action->initWithDuration(durationSec);
+    action->m_stepKind = StepKind::Interval;
     action->autorelease();
     return action;
 }

@@ -8,6 +8,7 @@ RotateBy* RotateBy::create(float durationSec, float deltaDeg) {
     auto* action = new RotateBy();
     action->initWithDuration(durationSec);
     action->m_deltaDeg = deltaDeg;
+    action->m_stepKind = StepKind::Interval;
     action->autorelease();
     return action;
 }

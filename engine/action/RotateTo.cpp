@@ -11,6 +11,7 @@ RotateTo* RotateTo::create(float durationSec, float degrees) {
     auto* action = new RotateTo();
     action->initWithDuration(durationSec);
     action->m_endDeg = degrees;
+    action->m_stepKind = StepKind::Interval;
     action->autorelease();
     return action;
 }

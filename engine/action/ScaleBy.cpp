@@ -13,6 +13,7 @@ ScaleBy* ScaleBy::create(float durationSec, float factorX, float factorY) {
     action->initWithDuration(durationSec, factorX, factorY);
     action->m_factorX = factorX;
     action->m_factorY = factorY;
+    action->m_stepKind = StepKind::Interval;
     action->autorelease();
     return action;
 }

@@ -12,6 +12,7 @@ ScaleTo* ScaleTo::create(float durationSec, float scale) {
 ScaleTo* ScaleTo::create(float durationSec, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
     action->initWithDuration(durationSec, scaleX, scaleY);
+    action->m_stepKind = StepKind::Interval;
     action->autorelease();
     return action;
 }

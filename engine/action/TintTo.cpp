@@ -10,6 +10,7 @@ TintTo* TintTo::create(float durationSec, const Color3B& color) {
     auto* action = new TintTo();
     action->initWithDuration(durationSec);
     action->m_endColor = color;
+    action->m_stepKind = StepKind::Interval;
     action->autorelease();
     return action;
 }

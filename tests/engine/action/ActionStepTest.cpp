@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// The same move-and-fade loop built from the engine's actions and from derived ones that step
-// through every virtual call: frame by frame both nodes show exactly the same values, with frame
-// times that end parts mid-frame and carry the rest into the next part.
+// The same loop built from the engine's actions and from derived ones or ones repeated once,
+// which step through every virtual call: frame by frame both nodes show exactly the same values,
+// with frame times that end parts mid-frame and carry the rest into the next part.
 TEST(ActionStep, CommonActionsMatchTheVirtualPathFrameByFrame) {
     for (float dtSec : {1.0f / 60.0f, 1.0f / 7.0f, 0.013f}) {
         EngineHarness harness;
@@ -138,15 +138,19 @@ TEST(ActionStep, CommonActionsMatchTheVirtualPathFrameByFrame) {
             scene->addChild(node);
         }
         int calls = 0;
-        common->runAction(RepeatForever::create(
-            Sequence::create(MoveTo::create(0.3f, Vec2(100.7f, 40.1f)), FadeTo::create(0.2f, 17),
-                             MoveBy::create(0.25f, Vec2(-50.3f, 7.9f)), FadeOut::create(0.1f),
-                             FadeIn::create(0.15f), nullptr)));
+        common->runAction(RepeatForever::create(Sequence::create(
+            MoveTo::create(0.3f, Vec2(100.7f, 40.1f)), FadeTo::create(0.2f, 17),
+            MoveBy::create(0.25f, Vec2(-50.3f, 7.9f)), FadeOut::create(0.1f), FadeIn::create(0.15f),
+            DelayTime::create(0.05f), ScaleTo::create(0.2f, 1.5f, 0.5f),
+            RotateBy::create(0.1f, 30.0f), nullptr)));
         derived->runAction(RepeatForever::create(CountedSequence::create(
             {CountedMove::create(0.3f, Vec2(100.7f, 40.1f), &calls),
              CountedFade::create(0.2f, 17, &calls),
              Sequence::create(MoveBy::create(0.25f, Vec2(-50.3f, 7.9f)), nullptr),
-             CountedFade::create(0.1f, 0, &calls), CountedFade::create(0.15f, 255, &calls)},
+             CountedFade::create(0.1f, 0, &calls), CountedFade::create(0.15f, 255, &calls),
+             Repeat::create(DelayTime::create(0.05f), 1),
+             Repeat::create(ScaleTo::create(0.2f, 1.5f, 0.5f), 1),
+             Repeat::create(RotateBy::create(0.1f, 30.0f), 1)},
             &calls)));
         for (int frame = 1; frame <= 300; ++frame) {
             harness.step(dtSec);
@@ -154,6 +158,9 @@ TEST(ActionStep, CommonActionsMatchTheVirtualPathFrameByFrame) {
                 << "dt " << dtSec << ", frame " << frame;
             ASSERT_EQ(common->getOpacity(), derived->getOpacity())
                 << "dt " << dtSec << ", frame " << frame;
+            ASSERT_EQ(common->getScaleX(), derived->getScaleX()) << "dt " << dtSec;
+            ASSERT_EQ(common->getScaleY(), derived->getScaleY()) << "dt " << dtSec;
+            ASSERT_EQ(common->getRotation(), derived->getRotation()) << "dt " << dtSec;
         }
         EXPECT_GT(calls, 300);
     }
