@@ -1,5 +1,6 @@
-// gemart: paints the board's pictures (gems, special-gem decorations, markers, effects,
-// destruction frames, grade pictures, the board background) into an asset folder.
+// gemart: paints the board's pictures (gems, special-gem decorations and the hypercube's
+// particle emitter, markers, effects, destruction frames, grade pictures, the board
+// background) into an asset folder.
 // Every gem colour has its own shape, so the colours can be told apart without colour vision.
 #include "tools/gemart/GemCanvas.h"
 
