@@ -16,7 +16,6 @@
 
 #include <cmath>  // std::lround for frame counts
 #include <cstdio>
-#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <mutex>
 
@@ -43,10 +42,8 @@ EngineHarness::EngineHarness(Size designSize) : m_log(std::make_shared<LogCaptur
         }
         std::fprintf(stderr, "%s\n", line.c_str());
     });
-    char pattern[] = "/tmp/gemwall-test-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) {
-        m_writableDir = std::string(pattern) + "/";
-        FileUtils::getInstance()->setWritablePath(m_writableDir);
+    if (m_writableDir.isValid()) {
+        FileUtils::getInstance()->setWritablePath(m_writableDir.path());
     } else {
         log("EngineHarness: no temporary directory could be made");
     }
@@ -61,10 +58,6 @@ EngineHarness::~EngineHarness() {
     resetEngine();
     Clock::useSystemClock();
     setLogSink(nullptr);
-    if (!m_writableDir.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(m_writableDir, error);
-    }
 }
 
 void EngineHarness::resetEngine() {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/KeyCode.h"
+#include "engine/testing/TemporaryDirectory.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,12 +60,13 @@ public:
     bool hasLogLine(const std::string& substring) const;
 
     // The temporary writable directory, ending with '/'.
-    const std::string& getWritableDir() const { return m_writableDir; }
+    const std::string& getWritableDir() const { return m_writableDir.path(); }
 
 private:
     struct LogCapture;
     std::shared_ptr<LogCapture> m_log;
-    std::string m_writableDir;
+    // Removed after the destructor has closed the engine (and its store) down.
+    TemporaryDirectory m_writableDir{"gemwall-test"};
 };
 
 }  // namespace eng

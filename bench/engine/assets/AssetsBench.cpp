@@ -3,11 +3,11 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/testing/TemporaryDirectory.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>  // mkdtemp
 #include <sys/stat.h>
 #include <tinyxml2.h>
 
@@ -23,22 +23,7 @@ constexpr int kSearchPaths = 43;
 constexpr int kSheetFrames = 100;
 constexpr int kPicturePx = 256;
 
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "gemwall-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
-    }
-    ~BenchDir() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using BenchDir = eng::TemporaryDirectory;
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -1,12 +1,11 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/testing/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <charconv>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,22 +14,7 @@ namespace {
 constexpr int kWrites = 1000;
 
 // A temporary directory removed at the end of the benchmark.
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "gemwall-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
-    }
-    ~BenchDir() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using BenchDir = eng::TemporaryDirectory;
 
 std::vector<std::string> makeKeys() {
     std::vector<std::string> keys;

@@ -1,14 +1,12 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/testing/TemporaryDirectory.h"
 #include "game/content/SkillManager.h"
 #include "game/player/MYBASE64.h"
 #include "game/player/UserDataManager.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>  // mkdtemp
-
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -18,29 +16,24 @@ namespace {
 class BenchStore {
 public:
     BenchStore() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "gemwall-bench-player-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern + "/";
         SkillManager::destroyInstance();
         UserDataManager::unloadVipData();
         eng::UserDefault::destroyInstance();
         eng::FileUtils::destroyInstance();
         eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_BENCH_ASSETS);
         eng::FileUtils::getInstance()->addSearchPath("gameData");
-        eng::FileUtils::getInstance()->setWritablePath(m_path);
+        eng::FileUtils::getInstance()->setWritablePath(m_dir.path());
     }
     ~BenchStore() {
         SkillManager::destroyInstance();
         UserDataManager::unloadVipData();
         eng::UserDefault::destroyInstance();
         eng::FileUtils::destroyInstance();
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
     }
-    bool isOpen() const { return !m_path.empty() && eng::UserDefault::getInstance()->isOpen(); }
+    bool isOpen() const { return m_dir.isValid() && eng::UserDefault::getInstance()->isOpen(); }
 
 private:
-    std::string m_path;
+    eng::TemporaryDirectory m_dir{"gemwall-bench-player"};
 };
 
 const std::string kValue = "1773144000";

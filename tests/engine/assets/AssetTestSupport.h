@@ -3,6 +3,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/base/Log.h"
+#include "engine/testing/TemporaryDirectory.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,30 +15,7 @@
 
 namespace eng::testing_assets {
 
-// A fresh directory under the system temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gemwall-assets-XXXXXX");
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        m_path = made != nullptr ? std::string(made) + "/" : std::string();
-    }
-    ~TempDir() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The directory, ending with '/'.
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return m_path + relative; }
-
-private:
-    std::string m_path;
-};
+using TempDir = eng::TemporaryDirectory;
 
 // Writes bytes to path, creating the folders on the way.
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
