@@ -9,4 +9,13 @@ FiniteTimeAction* FiniteTimeAction::reverse() const {
     return nullptr;
 }
 
+std::vector<FiniteTimeAction*> collectActions(FiniteTimeAction* first, va_list rest) {
+    std::vector<FiniteTimeAction*> actions;
+    for (FiniteTimeAction* action = first; action != nullptr;
+         action = va_arg(rest, FiniteTimeAction*)) {
+        actions.push_back(action);
+    }
+    return actions;
+}
+
 }  // namespace eng

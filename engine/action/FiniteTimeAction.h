@@ -2,6 +2,9 @@
 
 #include "engine/action/Action.h"
 
+#include <cstdarg>  // va_list for the null-terminated action lists
+#include <vector>
+
 namespace eng {
 
 // An action with a known duration in seconds (0 for instant actions).
@@ -19,5 +22,9 @@ protected:
 private:
     friend class ActionStepper;
 };
+
+// The actions of a null-terminated argument list: first, then each of rest up to the null.
+// Sequence::create and Spawn::create take their parts this way.
+std::vector<FiniteTimeAction*> collectActions(FiniteTimeAction* first, va_list rest);
 
 }  // namespace eng

@@ -9,13 +9,9 @@
 namespace eng {
 
 Sequence* Sequence::create(FiniteTimeAction* first, ...) {
-    std::vector<FiniteTimeAction*> actions;
     va_list args;
     va_start(args, first);
-    for (FiniteTimeAction* action = first; action != nullptr;
-         action = va_arg(args, FiniteTimeAction*)) {
-        actions.push_back(action);
-    }
+    std::vector<FiniteTimeAction*> actions = collectActions(first, args);
     va_end(args);
     return create(actions);
 }
