@@ -1,8 +1,10 @@
 #include "game/board/BoardDemoScene.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ClippingRectNode.h"
 #include "engine/scene/LayerColor.h"
+#include "game/app/SoundManger.h"
 #include "game/board/BoardLayer.h"
 
 #include <cstdio>  // snprintf for the summary line
@@ -24,8 +26,7 @@ BoardDemoScene* BoardDemoScene::create(bool autoplay) {
 }
 
 bool BoardDemoScene::initDemo(bool autoplay) {
-    // An ordinary story stage without hazards, outside the tutorial.
-    if (!initWithStage(1, false, false, false)) return false;
+    if (!eng::Scene::init()) return false;
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
     if (auto* backdrop = eng::LayerColor::create(eng::Color4B(12, 14, 30, 255))) {
@@ -42,8 +43,7 @@ bool BoardDemoScene::initDemo(bool autoplay) {
     clip->setName("scroll");
     addChild(clip);
     clip->addChild(board);
-    setPlayerBoard(board);
-    setBattleClockRunning(true);
+    m_board = board;
     if (autoplay) {
         schedule(
             [board](float) {
@@ -65,4 +65,25 @@ std::string BoardDemoScene::summaryLine(const BoardStats& stats) {
 std::string BoardDemoScene::getSummaryLine() const {
     const BoardLayer* board = getBoard();
     return board == nullptr ? summaryLine(BoardStats{}) : summaryLine(board->getStats());
+}
+
+void BoardDemoScene::onCombo(int count, bool) {
+    const int sound = count < 10 ? count : 10;
+    SoundManger::getInstance()->playEffect("combo" + std::to_string(sound) + ".mp3");
+}
+
+void BoardDemoScene::onExplosiveCombo() {
+    SoundManger::getInstance()->playEffect("bomb.mp3");
+}
+
+void BoardDemoScene::onRowColumnRemoveCombo() {
+    SoundManger::getInstance()->playEffect("tenline.mp3");
+}
+
+void BoardDemoScene::onHypercubeCombo() {
+    SoundManger::getInstance()->playEffect("lightball.mp3");
+}
+
+void BoardDemoScene::onMonsterAttackWall(MonsterNode*, int damage, bool) {
+    eng::log("BoardDemoScene: the wall would take %d damage; the demo has no wall", damage);
 }

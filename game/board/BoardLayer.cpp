@@ -4,8 +4,6 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "game/app/SoundManger.h"
-#include "game/battle/GameScene.h"
-#include "game/battle/SkillLayer.h"
 #include "game/board/BoardArt.h"
 #include "game/online/RequestServer.h"
 #include "game/player/UserXmlEncryption.h"
@@ -34,9 +32,9 @@ void removeChildTagged(eng::Node* node, int tag) {
 }  // namespace
 
 BoardLayer* BoardLayer::create(int colourCount, bool isMineral, const ConfigCopyData& stageData,
-                               bool isArena, GameScene* scene) {
+                               bool isArena, BoardListener* listener) {
     auto* layer = new BoardLayer();
-    if (!layer->initWithStage(colourCount, isMineral, stageData, isArena, scene)) {
+    if (!layer->initWithStage(colourCount, isMineral, stageData, isArena, listener)) {
         delete layer;
         return nullptr;
     }
@@ -45,12 +43,12 @@ BoardLayer* BoardLayer::create(int colourCount, bool isMineral, const ConfigCopy
 }
 
 bool BoardLayer::initWithStage(int colourCount, bool isMineral, const ConfigCopyData& stageData,
-                               bool isArena, GameScene* scene) {
+                               bool isArena, BoardListener* listener) {
     m_colourCount = colourCount;
     m_isMineral = isMineral;
     m_stageData = stageData;
     m_isArena = isArena;
-    m_scene = scene;
+    m_scene = listener;
     return init();
 }
 
@@ -142,13 +140,11 @@ GemCellEx* BoardLayer::getSideGemCell(DragDirection direction) const {
 }
 
 bool BoardLayer::isBoardRefreshUsed() const {
-    SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
-    return skills != nullptr && skills->isBoardRefreshUsed();
+    return m_scene != nullptr && m_scene->isBoardRefreshUsed();
 }
 
 void BoardLayer::clearBoardRefreshUsed() {
-    SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
-    if (skills != nullptr) skills->setBoardRefreshUsed(false);
+    if (m_scene != nullptr) m_scene->clearBoardRefreshUsed();
 }
 
 // ---- dealing ---------------------------------------------------------------------------------

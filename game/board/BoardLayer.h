@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "game/board/BoardListener.h"
 #include "game/board/BoardModel.h"
 #include "game/board/GemCellEx.h"
 #include "game/board/GemRemoveReport.h"
@@ -10,8 +11,6 @@
 #include <array>
 #include <map>
 #include <vector>
-
-class GameScene;
 
 // What a board has done since it was created; the board demo prints it.
 struct BoardStats {
@@ -26,14 +25,14 @@ struct BoardStats {
 // more rows. It reads the player's taps and drags, plays a swap only when it makes a match,
 // runs the removal chain wave by wave (marking, blasts, removal, report, refill, gravity),
 // counts combos, shows the hint, plays automatic moves and re-deals when no move is left.
-// It talks to the battle scene only through the scene's listener operations.
+// It talks to the battle only through its BoardListener.
 class BoardLayer : public eng::Layer {
 public:
     static constexpr float kCellSize = 68.0f;
     static constexpr int kRedealCap = 10;  // deals tried before one full re-deal
 
     static BoardLayer* create(int colourCount, bool isMineral, const ConfigCopyData& stageData,
-                              bool isArena, GameScene* scene);
+                              bool isArena, BoardListener* listener);
     bool init() override;
     // Deals the first board; a player board then runs update every 0.75 s (1.0 s in a
     // mineral stage). The opponent board is driven by the scene at autoMoveInterval.
@@ -173,7 +172,7 @@ public:
 private:
     BoardLayer() = default;
     bool initWithStage(int colourCount, bool isMineral, const ConfigCopyData& stageData,
-                       bool isArena, GameScene* scene);
+                       bool isArena, BoardListener* listener);
     GemCellEx* gemAt(GemState* state) const { return static_cast<GemCellEx*>(state); }
     void takeOffBoard(GemCellEx* gem);
     void dealUntilPlayable(bool all);
@@ -200,7 +199,7 @@ private:
     bool m_isMineral = false;
     ConfigCopyData m_stageData;
     bool m_isArena = false;
-    GameScene* m_scene = nullptr;  // the scene owns the board
+    BoardListener* m_scene = nullptr;  // borrowed: the listener (the scene) owns the board
     eng::Size m_bgSize;
 
     eng::RefPtr<GemCellEx> m_selectedGem;

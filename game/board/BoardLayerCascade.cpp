@@ -4,7 +4,6 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "game/battle/GameScene.h"
 #include "game/board/BoardArt.h"
 #include "game/player/UserXmlEncryption.h"
 

@@ -5,7 +5,6 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/battle/GameScene.h"
 #include "game/board/BoardArt.h"
 
 #include <cstdlib>  // lrand48, the game's one random source

@@ -2,8 +2,6 @@
 #include "game/board/BoardLayer.h"
 
 #include "engine/action/Actions.h"
-#include "game/battle/GameScene.h"
-#include "game/battle/SkillLayer.h"
 #include "game/board/BoardArt.h"
 
 namespace {
@@ -60,10 +58,9 @@ void BoardLayer::update(float) {
         }
     }
     if (m_quickCombosLeft > 0 && !m_busy) quickCombo(m_quickCombosLeft);
-    SkillLayer* skills = m_scene != nullptr ? m_scene->getSkillLayer() : nullptr;
     const int combo = m_model.comboCount;
     if (combo != m_lastComboCount) {
-        if (skills != nullptr) skills->stopQuickBtnAction();
+        if (m_scene != nullptr) m_scene->stopQuickBtnAction();
     } else if (!m_busy) {
         // The count also stands still between two waves whose pictures outlast an update
         // interval; only a board that is no longer busy has ended its chain.
@@ -73,7 +70,7 @@ void BoardLayer::update(float) {
                                      : combo > 2 ? STAUT_GOOD
                                                  : STAUT_NONE;
             addComboImage(grade);
-            if (skills != nullptr) skills->stopQuickBtnAction();
+            if (m_scene != nullptr) m_scene->stopQuickBtnAction();
         }
         m_model.comboCount = 0;
     }

@@ -2,8 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/GameScene.h"
 #include "game/board/BoardLayer.h"
+#include "game/board/BoardRecorder.h"
 #include "game/board/BoardText.h"
 
 #include <array>
@@ -171,75 +171,6 @@ bool parseProbe(const std::string& text, const std::string& name, ProbeInput& in
     return true;
 }
 
-// Writes every listener call of the board as one JSON line.
-class ProbeScene : public GameScene {
-public:
-    static ProbeScene* create(std::ostream& out) {
-        auto* scene = new ProbeScene(out);
-        // A story stage without hazards, outside the tutorial.
-        if (!scene->initWithStage(1, false, false, false)) {
-            delete scene;
-            return nullptr;
-        }
-        scene->autorelease();
-        return scene;
-    }
-
-    void onCombo(int count, bool cascade) override {
-        m_out << "{\"call\":\"onCombo\",\"count\":" << count
-              << ",\"cascade\":" << (cascade ? "true" : "false") << "}\n";
-        GameScene::onCombo(count, cascade);
-    }
-    void onGemExplode(const GemRemoveReport& report, int multiplier, BoardLayer* board,
-                      int explosiveCount, int rowColumnCount, int hypercubeCount) override {
-        m_out << "{\"call\":\"onGemExplode\",\"report\":[";
-        bool firstList = true;
-        for (const auto& [key, gems] : report) {
-            m_out << (firstList ? "" : ",") << "{\"key\":" << static_cast<int>(key)
-                  << ",\"gems\":[";
-            firstList = false;
-            bool firstGem = true;
-            for (const auto& gem : gems) {
-                m_out << (firstGem ? "" : ",") << "[" << gem->row << "," << gem->col << ","
-                      << static_cast<int>(gem->type) << "]";
-                firstGem = false;
-            }
-            m_out << "]}";
-        }
-        m_out << "],\"multiplier\":" << multiplier << ",\"explosive\":" << explosiveCount
-              << ",\"rowColumn\":" << rowColumnCount << ",\"hypercube\":" << hypercubeCount
-              << "}\n";
-        GameScene::onGemExplode(report, multiplier, board, explosiveCount, rowColumnCount,
-                                hypercubeCount);
-    }
-    void onExplosiveCombo() override { call("onExplosiveCombo"); }
-    void onRowColumnRemoveCombo() override { call("onRowColumnRemoveCombo"); }
-    void onHypercubeCombo() override { call("onHypercubeCombo"); }
-    void onClearUserUserRemoveGemTime() override { call("onClearUserUserRemoveGemTime"); }
-    void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) override {
-        m_out << "{\"call\":\"onMonsterAttackWall\",\"damage\":" << damage << "}\n";
-        GameScene::onMonsterAttackWall(monster, damage, flag);
-    }
-    void gameWin(bool forced) override {
-        m_out << "{\"call\":\"gameWin\",\"forced\":" << (forced ? "true" : "false") << "}\n";
-        GameScene::gameWin(forced);
-    }
-    void gameLose() override {
-        call("gameLose");
-        GameScene::gameLose();
-    }
-    void addNoviceGuide(float delaySec) override {
-        call("addNoviceGuide");
-        GameScene::addNoviceGuide(delaySec);
-    }
-
-private:
-    explicit ProbeScene(std::ostream& out) : m_out(out) {}
-    void call(const char* name) { m_out << "{\"call\":\"" << name << "\"}\n"; }
-
-    std::ostream& m_out;
-};
-
 void step() {
     eng::Director::getInstance()->mainLoop(kStepSec);
 }
@@ -318,7 +249,8 @@ int BoardProbe::runText(const std::string& text, const std::string& name, std::o
         return 2;
     }
     srand48(1);
-    ProbeScene* scene = ProbeScene::create(out);
+    // A story stage without hazards, outside the tutorial.
+    BoardRecorder* scene = BoardRecorder::create(&out);
     if (scene == nullptr) {
         err << name << ": the board could not be made\n";
         return 2;

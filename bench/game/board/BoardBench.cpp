@@ -7,6 +7,7 @@
 #include "engine/testing/EngineHarness.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardLayer.h"
+#include "game/board/BoardRecorder.h"
 #include "game/board/BoardText.h"
 
 #include <benchmark/benchmark.h>
@@ -68,13 +69,13 @@ BENCHMARK(BM_PossibleMoveSearchFullBoard);
 
 struct BenchBoard {
     eng::EngineHarness harness;
-    GameScene* scene = nullptr;
+    BoardRecorder* scene = nullptr;
     BoardLayer* board = nullptr;
 
     BenchBoard() {
         eng::UserDefault::destroyInstance();
         srand48(1);
-        scene = GameScene::create(1, false, false, false);
+        scene = BoardRecorder::create();
         board = BoardLayer::create(5, false, ConfigCopyData{}, false, scene);
         scene->setPlayerBoard(board);
         harness.runScene(scene);

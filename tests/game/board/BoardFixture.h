@@ -3,8 +3,9 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
+#include "game/board/BoardLayer.h"
+#include "game/board/BoardRecorder.h"
 #include "game/board/BoardText.h"
-#include "tests/game/board/RecordingScene.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 // sits at the scene's origin, so board and design coordinates are the same.
 struct BoardFixture {
     eng::EngineHarness harness;
-    RecordingScene* scene = nullptr;
+    BoardRecorder* scene = nullptr;
     BoardLayer* board = nullptr;
 
     // rowsTopDown: the 7 visible rows, top first (see BoardText); empty keeps the deal.
@@ -25,7 +26,7 @@ struct BoardFixture {
         eng::FileUtils::getInstance()->addSearchPath(GEMWALL_TEST_ASSETS);
         srand48(seed);
         harness.setClock(1700000000);
-        scene = RecordingScene::create();
+        scene = BoardRecorder::create();
         board = BoardLayer::create(5, false, ConfigCopyData{}, false, scene);
         scene->setPlayerBoard(board);
         harness.runScene(scene);

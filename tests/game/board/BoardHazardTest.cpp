@@ -1,7 +1,8 @@
 // The hazards a stage lays on its deals: wood, ice and the mysterious gem.
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
-#include "tests/game/board/RecordingScene.h"
+#include "game/board/BoardLayer.h"
+#include "game/board/BoardRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 struct StageBoard {
     eng::EngineHarness harness;
-    RecordingScene* scene = nullptr;
+    BoardRecorder* scene = nullptr;
     BoardLayer* board = nullptr;
 
     StageBoard(int type, int amount) {
@@ -21,7 +22,7 @@ struct StageBoard {
         stage.id = 1;
         stage.type = type;
         stage.amount = amount;
-        scene = RecordingScene::create();
+        scene = BoardRecorder::create();
         board = BoardLayer::create(5, false, stage, false, scene);
         scene->setPlayerBoard(board);
         harness.runScene(scene);

@@ -66,7 +66,7 @@ TEST(BoardDeal, NeverHoldsARunAndAlwaysHasAMove) {
 
 TEST(BoardDeal, TutorialUsesTheFixedLayout) {
     eng::EngineHarness harness;
-    RecordingScene* scene = RecordingScene::create();
+    BoardRecorder* scene = BoardRecorder::create();
     scene->setTutorialActive(true);
     BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, false, scene);
     scene->setPlayerBoard(board);
@@ -339,7 +339,7 @@ TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
     eng::EngineHarness harness;
     eng::UserDefault::destroyInstance();
     srand48(6);
-    RecordingScene* scene = RecordingScene::create();
+    BoardRecorder* scene = BoardRecorder::create();
     BoardLayer* board = BoardLayer::create(5, true, ConfigCopyData{}, false, scene);
     scene->setPlayerBoard(board);
     harness.runScene(scene);

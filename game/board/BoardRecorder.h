@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+#include "game/board/BoardListener.h"
+
+#include <array>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+// A scene that stands in for the battle around a board and records every listener call: as
+// short text lines in calls (tests), and, when given a stream, as one JSON object per call
+// (the board probe). Its flags are plain settable values; a win or loss ends it the way the
+// battle does (a win asked for while the player's board is busy waits for the board).
+class BoardRecorder : public eng::Scene, public BoardListener {
+public:
+    // One removal wave as recorded: per key, the row, column and type of each gem.
+    struct Explosion {
+        std::map<GemCellRemoveType, std::vector<std::array<int, 3>>> report;
+        int multiplier = 0;
+        int explosive = 0;
+        int rowColumn = 0;
+        int hypercube = 0;
+    };
+
+    // json: where each call is written as a JSON line, or null. It must outlive the recorder.
+    static BoardRecorder* create(std::ostream* json = nullptr);
+
+    void onCombo(int count, bool cascade) override;
+    void onGemExplode(const GemRemoveReport& report, int multiplier, BoardLayer* board,
+                      int explosiveCount, int rowColumnCount, int hypercubeCount) override;
+    void onExplosiveCombo() override;
+    void onRowColumnRemoveCombo() override;
+    void onHypercubeCombo() override;
+    void onClearUserUserRemoveGemTime() override;
+    void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) override;
+    void gameWin(bool forced) override;
+    void gameLose() override;
+    void addNoviceGuide(float delaySec) override;
+
+    int getCopyId() const override { return m_copyId; }
+    bool isGameOver() const override { return m_gameOver; }
+    bool isGameWon() const override { return m_gameWon; }
+    bool isTutorialActive() const override { return m_tutorialActive; }
+    bool isTouchBlocked() const override { return m_touchBlocked; }
+    bool isBattleClockRunning() const override { return m_battleClockRunning && !m_gameOver; }
+    int getGuideStep() const override { return m_guideStep; }
+    BoardLayer* getPlayerBoard() const override { return m_playerBoard; }
+    bool isBoardRefreshUsed() const override { return m_boardRefreshUsed; }
+    void clearBoardRefreshUsed() override { m_boardRefreshUsed = false; }
+    void stopQuickBtnAction() override { ++quickPulseStops; }
+
+    void setCopyId(int copyId) { m_copyId = copyId; }
+    void setTutorialActive(bool active) { m_tutorialActive = active; }
+    void setTouchBlocked(bool blocked) { m_touchBlocked = blocked; }
+    void setBattleClockRunning(bool running) { m_battleClockRunning = running; }
+    void setBoardRefreshUsed(bool used) { m_boardRefreshUsed = used; }
+    // Makes board the player's board and a child of this scene (when it has no parent yet).
+    void setPlayerBoard(BoardLayer* board);
+
+    // How many recorded calls read exactly call.
+    int count(const std::string& call) const;
+
+    // "onCombo 2 cascade", "onGemExplode", "onExplosiveCombo", "onMonsterAttackWall 5",
+    // "gameWin forced", "gameLose", "addNoviceGuide", ... in order. The removal-timer reset is
+    // only counted (clearTimeCalls): it comes before every special picture.
+    std::vector<std::string> calls;
+    std::vector<Explosion> explosions;
+    std::vector<int> wallDamages;
+    int clearTimeCalls = 0;
+    int quickPulseStops = 0;
+
+private:
+    BoardRecorder() = default;
+    void writeCall(const char* name);
+
+    std::ostream* m_json = nullptr;
+    int m_copyId = 1;
+    bool m_gameOver = false;
+    bool m_gameWon = false;
+    bool m_endHandled = false;
+    bool m_tutorialActive = false;
+    bool m_touchBlocked = false;
+    bool m_battleClockRunning = false;
+    bool m_boardRefreshUsed = false;
+    int m_guideStep = 1;
+    BoardLayer* m_playerBoard = nullptr;  // a child
+};
