@@ -1,10 +1,31 @@
 #include "game/battle/GameScene.h"
 
 #include "engine/action/Actions.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerKeyboard.h"
+#include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/SoundManger.h"
+#include "game/battle/BattleObserver.h"
+#include "game/battle/MonsterLayer.h"
+#include "game/battle/MonsterNode.h"
 #include "game/battle/SkillLayer.h"
+#include "game/battle/WallLayer.h"
 #include "game/board/BoardLayer.h"
+#include "game/content/DataPool.h"
+#include "game/content/SkillManager.h"
+#include "game/host/C_To_Java.h"
+#include "game/host/MobClickCpp.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserXmlEncryption.h"
+
+#include <algorithm>
+#include <cstdio>
 
 GameScene* GameScene::create(int copyId, bool isMineral, bool isArena, bool isBoss) {
     auto* scene = new GameScene();
@@ -12,8 +33,21 @@ GameScene* GameScene::create(int copyId, bool isMineral, bool isArena, bool isBo
         delete scene;
         return nullptr;
     }
+    scene->registerSkillObservers();
+    scene->payEntryCost();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
     scene->autorelease();
     return scene;
+}
+
+GameScene::~GameScene() {
+    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
+    for (int skill = 1; skill <= 16; ++skill) centre->removeObserver(this, std::to_string(skill));
+    // The length of the last battle, for the top bar.
+    UserXmlEncryption::setUserDataIntegerForKey("lastGameTime", m_gameTime);
 }
 
 bool GameScene::initWithStage(int copyId, bool isMineral, bool isArena, bool isBoss) {
@@ -22,7 +56,382 @@ bool GameScene::initWithStage(int copyId, bool isMineral, bool isArena, bool isB
     m_isMineral = isMineral;
     m_isArena = isArena;
     m_isBoss = isBoss;
+    m_gameTime = isBoss ? 60 : 0;
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    m_wideScreen = visible.height > 0.0f && visible.width / visible.height > 1.6f;
+    for (int slot = 1; slot <= 4; ++slot) {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "fairy_%d.",
+                      UserDataManager::getUserFairyId(slot, 0) - 100000);
+        m_fairyPicturePrefix[static_cast<size_t>(slot - 1)] = prefix;
+    }
+    m_tutorialActive =
+        UserDataManager::getUserCopyStar(1) < 1 && !UserDataManager::getGameResetCopyData();
+    if (!isArena) m_stageData = DataPool::getInstance()->m_configCopy.getConfigCopyData(copyId);
+    m_stageCycle = m_stageData.cycle;
+    m_stageType = m_stageData.type;
+    m_stageAmount = m_stageData.amount;
     return true;
+}
+
+void GameScene::registerSkillObservers() {
+    eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
+    for (int skill = 1; skill <= 16; ++skill) {
+        centre->addObserver(
+            this, [this, skill](eng::Ref*) { dispatchSkill(skill); }, std::to_string(skill));
+    }
+}
+
+void GameScene::payEntryCost() {
+    if (m_isBoss) {
+        UserDataManager::setChallengeBossTimes(-1);
+        return;
+    }
+    if (m_isArena || m_tutorialActive || m_copyId < 1) return;
+    UserDataManager::setUserPowerValue(m_isMineral ? -10 : -5, true);
+}
+
+const std::string& GameScene::getFairyPicturePrefix(int slot) const {
+    static const std::string kNone;
+    if (slot < 1 || slot > 4) return kNone;
+    return m_fairyPicturePrefix[static_cast<size_t>(slot - 1)];
+}
+
+bool GameScene::init() {
+    keyTouchListen();
+    umeng::MobClickCpp::startLevel(std::to_string(m_copyId + (m_isMineral ? 200 : 0)));
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size visible = director->getVisibleSize();
+    const eng::Vec2 origin = director->getVisibleOrigin();
+    auto* background = eng::Sprite::create(m_isArena ? "battle_bg2.jpg" : "battle_bg1.jpg");
+    background->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+    if (!m_isArena) {
+        const eng::Size size = background->getContentSize();
+        if (size.width > 0.0f && size.height > 0.0f) {
+            background->setScale(visible.width / size.width, visible.height / size.height);
+        }
+    }
+    addChild(background, -1);
+    SoundManger::getInstance()->playBackGroundMusic(GameBgScene_Battle);
+
+    setSkillLayer(SkillLayer::create(m_isArena));
+    const int hp =
+        SkillManager::getInstance()->getPlayerLevelData(UserDataManager::getUserLevel()).Player_Hp;
+    m_wallLayer = WallLayer::create(hp);
+    m_wallLayer->setPosition(0.415f * visible.width * (m_wideScreen ? 1.18f : 1.0f),
+                             0.15f * visible.height);
+    m_wallLayer->setVisible(!m_isArena);
+    addChild(m_wallLayer, 1);
+
+    BoardLayer* board = BoardLayer::create(5, m_isMineral, m_stageData, false, this);
+    if (board == nullptr) return false;
+    auto* scroll = eng::Node::create();
+    scroll->setName("scroll");
+    scroll->setContentSize(board->getBgSize());
+    scroll->setPosition(0.43f * visible.width, 0.05f * visible.height);
+    addChild(scroll, 1);
+    scroll->addChild(board);
+    m_playerBoard = board;
+    if (m_isArena) {
+        m_opponentBoard = BoardLayer::create(5, false, m_stageData, true, this);
+        if (m_opponentBoard != nullptr) {
+            auto* other = eng::Node::create();
+            other->setName("scrollOpponent");
+            other->setScale(0.8f);
+            other->setPosition(0.02f * visible.width, 0.05f * visible.height);
+            addChild(other, 2);
+            other->addChild(m_opponentBoard);
+        }
+    }
+    addReadyGoView();
+    return true;
+}
+
+void GameScene::keyTouchListen() {
+    auto* listener = eng::EventListenerKeyboard::create();
+    listener->onKeyReleased = [](eng::KeyCode code, eng::Event*) {
+        const int key = static_cast<int>(code);
+        if (key == 6 || key == 7 || key == 10) C_To_Java::exitGame();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void GameScene::addReadyGoView() {
+    // The ready screen itself belongs to the battle-end screens; until it exists the scene
+    // shows its words and keeps its timing.
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    auto* ready = eng::Label::createWithSystemFont(m_isArena ? "VS" : "READY... GO!", "Arial", 72);
+    ready->setPosition(0.5f * visible.width, 0.55f * visible.height);
+    addChild(ready, 3);
+    const float waitSec = m_isArena ? 1.5f : 1.2f;
+    if (m_isArena) SoundManger::getInstance()->playEffect("battlepvp_begin.mp3");
+    ready->runAction(
+        eng::Sequence::create(eng::DelayTime::create(waitSec), eng::RemoveSelf::create(), nullptr));
+    scheduleOnce([this](float dt) { initCallBack(dt); }, waitSec, "initCallBack");
+}
+
+void GameScene::initCallBack(float dtSec) {
+    const bool giftStage = (m_copyId == 8 && !UserDataManager::getUserHadFairy(100002)) ||
+                           (m_copyId == 15 && !UserDataManager::getUserHadFairy(100007)) ||
+                           (m_copyId == 24 && !UserDataManager::getUserHadFairy(100004));
+    if (!m_isMineral && !UserDataManager::getGameResetCopyData() &&
+        (m_tutorialActive || giftStage)) {
+        eng::log("GameScene: NoviceGuide::create(scene, %d, %d) is not built; no guide shown",
+                 m_guideStep, m_copyId);
+    }
+    startGame(dtSec);
+}
+
+void GameScene::startGame(float) {
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    if (m_isArena && m_opponentBoard != nullptr) {
+        BoardLayer* opponent = m_opponentBoard;
+        schedule([opponent](float dt) { opponent->update(dt); }, opponent->getAutoMoveInterval(),
+                 "opponentBoard");
+    }
+    m_monsterLayer = MonsterLayer::create(m_copyId, m_isBoss);
+    if (m_monsterLayer != nullptr) {
+        m_monsterLayer->setAnchorPoint({0.0f, 0.5f});
+        m_monsterLayer->setPosition(0.0f, 0.12f * visible.height);
+        if (m_stageData.infinite != 0) m_monsterLayer->setTag(MonsterLayer::kEndlessTag);
+        addChild(m_monsterLayer, 2);
+    }
+    m_battleClockRunning = true;
+    schedule([this](float dt) { update(dt); }, 1.0f, "update");
+    if (m_copyId >= 0 && !m_isArena) addTaskBanner();
+}
+
+void GameScene::addTaskBanner() {
+    const float width = m_wideScreen ? 400.0f : 240.0f;
+    auto* banner = eng::Sprite::create("battle_task.png");
+    banner->setPosition(160.0f, m_wideScreen ? 475.0f : 480.0f);
+    const eng::Size size = banner->getContentSize();
+    if (size.width > 0.0f) banner->setScale(width / size.width);
+    addChild(banner, 4);
+    m_taskBanner = banner;
+    std::string text;
+    ConfigText& texts = DataPool::getInstance()->m_configText;
+    if (m_copyId > 0) {
+        text = m_stageData.condition;
+    } else if (m_isBoss) {
+        const int bossId = UserXmlEncryption::getUserDataIntegerForKey("challengeBossId", 0);
+        text = texts.getText(10037, UserXmlEncryption::getUserDataIntegerForKey(
+                                        "bossScore" + std::to_string(bossId), 0));
+    } else {
+        text = texts.getText(10037, UserDataManager::getUserInfiniteScore());
+    }
+    auto* label = eng::Label::createWithSystemFont(text, "Arial", 25);
+    label->setAnchorPoint({0.0f, 0.5f});
+    label->setPosition(170.0f - 0.5f * (width - 20.0f), m_wideScreen ? 475.0f : 485.0f);
+    label->setName("taskText");
+    addChild(label, 5);
+    const float overflow = label->getContentSize().width - (width - 20.0f - 15.0f);
+    if (overflow > 0.0f) {
+        const eng::Vec2 start = label->getPosition();
+        label->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::MoveBy::create(overflow / 30.0f, {-overflow, 0.0f}), eng::Place::create(start),
+            eng::DelayTime::create(0.3f), nullptr)));
+    }
+}
+
+void GameScene::onEnter() {
+    eng::Scene::onEnter();
+    if (!m_firstEnter) {
+        if (m_taskBanner != nullptr) m_taskBanner->setVisible(true);
+        if (m_skillLayer != nullptr) m_skillLayer->refresh();
+        return;
+    }
+    m_firstEnter = false;
+    if (m_skillLayer == nullptr) return;
+    m_skillLayer->setUserGold(0);
+    m_skillLayer->setUserDiamond(0);
+    m_skillLayer->setScore(0);
+    int total = 0;
+    if (m_copyId > 0 && m_stageCycle != 1) {
+        total = static_cast<int>(
+            DataPool::getInstance()->m_configCopyWave.getConfigCopyWaveDataList(m_copyId).size());
+    }
+    m_skillLayer->setWave(1, total);
+    m_skillLayer->setGameTime(m_isBoss ? 60 : 0);
+    const int hp = m_wallLayer != nullptr ? m_wallLayer->getHp() : 0;
+    m_skillLayer->setHp(hp, hp, hp);
+}
+
+void GameScene::onExit() {
+    unscheduleAllCallbacks();
+    eng::Scene::onExit();
+}
+
+void GameScene::update(float) {
+    if (m_paused) return;
+    if (m_gameOver) {
+        if (!m_endHandled) {
+            // The end waits for a busy board to settle, but not for ever.
+            const bool busy = m_playerBoard != nullptr && m_playerBoard->isBusy();
+            if (busy && static_cast<float>(m_overTicks) < kForceEndSec) {
+                ++m_overTicks;
+                return;
+            }
+            if (m_gameWon) {
+                gameWin(true);
+            } else {
+                gameLose();
+                m_loseHandled = true;
+            }
+        }
+        if (m_endHandled) {
+            unschedule("update");
+            stopFight();
+        }
+        return;
+    }
+    if (m_isArena) {
+        if (m_arenaCountdown >= 0) {
+            --m_arenaCountdown;
+            // The count shown stops at 0; the tick after it decides the fight.
+            if (m_skillLayer != nullptr)
+                m_skillLayer->setArenaCountDownTime(std::max(m_arenaCountdown, 0));
+        }
+        if (m_arenaCountdown < 0) {
+            const int mine = m_wallLayer != nullptr ? m_wallLayer->getHp() : 0;
+            eng::log("GameScene: PodbotData::getCurHp is not built; the opponent counts as unhurt");
+            if (mine > opponentHp()) {
+                gameWin(false);
+            } else {
+                gameLose();
+            }
+        }
+        return;
+    }
+    if (m_monsterLayer == nullptr) return;
+    if (m_waveStartTime != 0) {
+        ++m_gameTime;
+        if (m_skillLayer != nullptr) m_skillLayer->setGameTime(m_gameTime);
+        if (m_copyId > 0) updateCopyIsOver();
+    } else if (m_isBoss) {
+        --m_gameTime;
+        if (m_gameTime >= 0) {
+            if (m_skillLayer != nullptr) m_skillLayer->setGameTime(m_gameTime);
+        } else {
+            gameWin(false);
+        }
+    }
+}
+
+int GameScene::opponentHp() const {
+    // Without the arena opponent's data its hit points are those of the player's level.
+    return SkillManager::getInstance()
+        ->getPlayerLevelData(UserDataManager::getUserLevel())
+        .Player_Hp;
+}
+
+void GameScene::updateCopyIsOver() {
+    if (m_stageCycle == 0) {
+        if (m_stageData.one_star_sec != 0 && m_gameTime >= m_stageData.one_star_sec) gameLose();
+        return;
+    }
+    if (m_stageCycle != 1) return;
+    const int wallHp = m_wallLayer != nullptr ? m_wallLayer->getHp() : 0;
+    if (m_gameTime >= m_stageData.one_star_sec &&
+        m_score >= static_cast<float>(m_stageData.one_star_score) &&
+        wallHp >= m_stageData.one_star_hp) {
+        gameWin(false);
+        return;
+    }
+    if (m_stageData.one_star_sec == m_gameTime + 10) {
+        addBattleText(4);
+    } else if (static_cast<int>(m_score) == m_stageData.one_star_score - 500) {
+        addBattleText(3);
+    }
+}
+
+void GameScene::onNewWave(int wave, int total) {
+    if (wave == 1 || m_waveStartTime == 0) m_waveStartTime = eng::Clock::nowSec();
+    if (m_waveStartTime == 0) m_waveStartTime = 1;
+    if (m_copyId > 0 && total != 0 && total < wave) return;
+    if (m_stageCycle == 1) {
+        ++m_waveCounter;
+        m_shownWave = m_waveCounter;
+        m_shownWaveTotal = 0;
+    } else {
+        m_shownWave = wave;
+        m_shownWaveTotal = total;
+        if (wave == total) addBattleText(1);
+    }
+    if (m_skillLayer != nullptr) m_skillLayer->setWave(m_shownWave, m_shownWaveTotal);
+    if (m_observer != nullptr) m_observer->onBattleWave(wave, total);
+    runAction(eng::CallFunc::create([this] { cbDelNewWaveNode(); }));
+}
+
+void GameScene::cbDelNewWaveNode() {
+    if (m_monsterLayer != nullptr) m_monsterLayer->nextWave();
+}
+
+void GameScene::onMonsterOver() {
+    if (m_monsterLayer != nullptr && m_monsterLayer->getTag() == MonsterLayer::kEndlessTag) {
+        m_monsterLayer->loadData();
+        return;
+    }
+    gameWin(false);
+}
+
+void GameScene::onMonsterDeath(int monsterId) {
+    ++m_monstersKilled;
+    if (m_observer != nullptr) m_observer->onBattleDeath(monsterId);
+}
+
+void GameScene::onMonsterHit(int monsterId, int damage, int hp) {
+    if (m_observer != nullptr) m_observer->onBattleHit(monsterId, damage, hp);
+}
+
+void GameScene::onBoardImmobile() {}
+void GameScene::onGoldMineralExplosiveForAddGoldNum() {}
+void GameScene::onUserGoldChanged(int) {}
+void GameScene::onMonsterLaunchSkillLetBoardShake() {}
+
+void GameScene::onClearUserUserRemoveGemTime() {
+    // Resets the scene's two removal timers; nothing in the battle reads them.
+}
+
+void GameScene::addNoviceGuide(float) {
+    ++m_guideStep;
+    eng::log("GameScene: NoviceGuide for tutorial step %d is not built; no guide shown",
+             m_guideStep);
+}
+
+void GameScene::onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) {
+    if (m_wallLayer == nullptr) return;
+    m_wallLayer->beAttacked(damage, monster != nullptr ? monster->getRowIndex() : 1, true, flag);
+}
+
+void GameScene::onWallHpChanged(int oldHp, int hp, int maxHp) {
+    if (m_observer != nullptr && hp < oldHp) m_observer->onBattleWallHit(oldHp - hp, hp);
+    if (m_skillLayer != nullptr) m_skillLayer->setHp(oldHp, hp, maxHp);
+}
+
+void GameScene::onWallHpChange(float hp) {
+    if (m_wallLayer != nullptr) m_wallLayer->hpChangeForWallTexture(hp);
+}
+
+void GameScene::onOver() {
+    m_gameOver = true;
+    if (m_loseHandled || m_endHandled) return;
+    // A busy board ends the battle itself when it settles (the clock forces it after 5 s).
+    if (m_playerBoard != nullptr && m_playerBoard->isBusy()) return;
+    gameLose();
+    m_loseHandled = true;
+}
+
+bool GameScene::isBoardRefreshUsed() const {
+    return m_skillLayer != nullptr && m_skillLayer->isBoardRefreshUsed();
+}
+
+void GameScene::clearBoardRefreshUsed() {
+    if (m_skillLayer != nullptr) m_skillLayer->setBoardRefreshUsed(false);
+}
+
+void GameScene::stopQuickBtnAction() {
+    if (m_skillLayer != nullptr) m_skillLayer->stopQuickBtnAction();
 }
 
 void GameScene::setPlayerBoard(BoardLayer* board) {
@@ -37,76 +446,61 @@ void GameScene::setSkillLayer(SkillLayer* skills) {
     if (skills != nullptr && skills->getParent() == nullptr) addChild(skills, 3);
 }
 
-void GameScene::onCombo(int count, bool) {
-    m_sceneComboCount = count;
-    const int sound = count <= 1 ? count : (count < 10 ? count : 10);
-    SoundManger::getInstance()->playEffect("combo" + std::to_string(sound) + ".mp3");
-}
-
-eng::Action* GameScene::getShakeAction() {
-    const eng::Vec2 steps[8] = {{-6, -10}, {12, 20},  {-12, -20}, {6, 10},
-                                {6, -10},  {-12, 20}, {12, -20},  {-6, 10}};
-    const float durations[8] = {0.015f, 0.03f, 0.03f, 0.015f, 0.015f, 0.03f, 0.03f, 0.015f};
-    std::vector<eng::FiniteTimeAction*> moves;
-    for (int i = 0; i < 8; ++i) moves.push_back(eng::MoveBy::create(durations[i], steps[i]));
-    return eng::Repeat::create(eng::Sequence::create(moves), 3);
-}
-
-void GameScene::onGemExplode(const GemRemoveReport& report, int, BoardLayer*, int, int, int) {
-    if (m_gameOver) return;
-    // Score per list: a base by kind, raised by the chain length of the wave.
-    static constexpr float kBaseScore[8] = {50, 80, 120, 160, 50, 80, 120, 160};
-    static constexpr float kFactor[6] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
-    const float factor =
-        m_sceneComboCount >= 0 && m_sceneComboCount <= 5 ? kFactor[m_sceneComboCount] : 1.0f;
-    for (const auto& [key, gems] : report) {
-        if (gems.empty() || key < REMOVE_MATCH || key > REMOVE_MERGE_HYPERCUBE) continue;
-        m_score += kBaseScore[key] * (1.0f + factor);
+void GameScene::setScore(float score) {
+    if (static_cast<int>(score) != static_cast<int>(m_score) && m_observer != nullptr) {
+        m_score = score;
+        m_observer->onBattleScore(static_cast<int>(score));
     }
-    m_sceneComboCount = 0;
+    m_score = score;
+    if (m_skillLayer != nullptr) m_skillLayer->setScore(static_cast<int>(m_score));
 }
 
-void GameScene::onExplosiveCombo() {
-    runAction(getShakeAction());
-    SoundManger::getInstance()->playEffect("bomb.mp3");
+void GameScene::addBattleText(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "battle_Text0%d.png", n);
+    auto* text = eng::Sprite::create(name);
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    text->setPosition(0.5f * visible.width, 0.6f * visible.height);
+    addChild(text, 5);
+    text->runAction(
+        eng::Sequence::create(eng::FadeOut::create(1.5f), eng::RemoveSelf::create(), nullptr));
 }
 
-void GameScene::onRowColumnRemoveCombo() {
-    runAction(getShakeAction());
-    SoundManger::getInstance()->playEffect("tenline.mp3");
+void GameScene::setGameScenePause() {
+    if (m_paused) return;
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    auto* cover = eng::Layer::create();
+    cover->setName("tempLayer");
+    cover->setContentSize(visible);
+    auto* swallow = eng::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    cover->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, cover);
+    addChild(cover, 20);
+    m_paused = true;
+    if (m_skillLayer != nullptr) m_skillLayer->pause();
+    if (m_wallLayer != nullptr) m_wallLayer->pause();
+    if (m_playerBoard != nullptr) m_playerBoard->pause();
+    if (m_opponentBoard != nullptr) m_opponentBoard->pause();
+    if (m_monsterLayer != nullptr) {
+        m_monsterLayer->pause();
+        m_monsterLayer->pauseAllMonsters();
+    }
 }
 
-void GameScene::onHypercubeCombo() {
-    runAction(getShakeAction());
-    SoundManger::getInstance()->playEffect("lightball.mp3");
-}
-
-void GameScene::onClearUserUserRemoveGemTime() {
-    // Resets the scene's two removal timers; nothing in the battle reads them.
-}
-
-void GameScene::onMonsterAttackWall(MonsterNode*, int damage, bool) {
-    eng::log("GameScene: the wall takes %d damage, but this battle has no wall", damage);
-}
-
-void GameScene::gameWin(bool forced) {
-    if (m_endHandled) return;
-    m_gameOver = true;
-    m_gameWon = true;
-    // A busy board finishes its chain first and then calls gameWin(true).
-    if (m_playerBoard != nullptr && m_playerBoard->isBusy() && !forced) return;
-    m_endHandled = true;
-    eng::log("GameScene: stage %d won", m_copyId);
-}
-
-void GameScene::gameLose() {
-    m_gameOver = true;
-    if (m_endHandled) return;
-    m_endHandled = true;
-    eng::log("GameScene: stage %d lost", m_copyId);
-}
-
-void GameScene::addNoviceGuide(float) {
-    ++m_guideStep;
-    eng::log("GameScene: tutorial step %d has no battle guide to show", m_guideStep);
+void GameScene::setGameSceneResume() {
+    if (!m_paused) return;
+    removeChildByName("tempLayer");
+    m_paused = false;
+    if (m_skillLayer != nullptr) {
+        m_skillLayer->resume();
+        m_skillLayer->refresh();
+    }
+    if (m_wallLayer != nullptr) m_wallLayer->resume();
+    if (m_playerBoard != nullptr) m_playerBoard->resume();
+    if (m_opponentBoard != nullptr) m_opponentBoard->resume();
+    if (m_monsterLayer != nullptr) {
+        m_monsterLayer->resume();
+        m_monsterLayer->resumeAllMonsters();
+    }
 }

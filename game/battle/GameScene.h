@@ -1,90 +1,294 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "game/board/BoardListener.h"
 #include "game/board/GemRemoveReport.h"
+#include "game/content/ConfigCopy.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace eng {
 class Action;
+class Node;
+class Ref;
 }  // namespace eng
 
+class BattleObserver;
 class BoardLayer;
+class CallbackData;
+class MonsterLayer;
 class MonsterNode;
 class SkillLayer;
+class WallLayer;
 
-// The scene of one battle. So far it carries the battle flags a board reads and the listener
-// operations boards call; each listener operation is virtual so that a recording scene can
-// observe every call.
-class GameScene : public eng::Scene {
+// The scene of one battle: the player's board, the skill bar, the wall, the monster layer and,
+// in the arena, the opponent's board. It keeps the battle clock (one tick a second) and the
+// score, turns every removal wave a board reports into power, score, gold and bullets, decides
+// when the battle is won or lost and dispatches the sixteen fairy skills (notifications "1" to
+// "16").
+//
+// Boards, monsters and the wall call it through the listener operations below. The outcome
+// recorded first is final; when the board is busy the end is handed over at the board's settled
+// step (gameWin(true) / gameLose()), and forced after 5 s of game time if it never settles.
+class GameScene : public eng::Scene, public BoardListener {
 public:
     // copyId: the stage (0 endless and boss challenge, negative arena).
     static GameScene* create(int copyId, bool isMineral, bool isArena, bool isBoss);
+    // Builds the battle: background, skill bar, wall, boards and the ready screen, after which
+    // initCallBack and startGame run.
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // After the ready screen: the tutorial's first guide when due, then startGame.
+    void initCallBack(float dtSec);
+    // Creates the monster layer, the task banner and starts the one-second clock.
+    void startGame(float dtSec);
+    // The one-second battle clock.
+    void update(float dtSec) override;
 
     // Listener operations called by boards.
     // A removal chain counted one more wave; cascade is true when falling gems made it.
-    virtual void onCombo(int count, bool cascade);
+    void onCombo(int count, bool cascade) override;
     // One removal wave of board: the report, the bullet multiplier of ordinary matches and the
     // numbers of explosive, row/column and hypercube gems that fired (each at least 1).
-    virtual void onGemExplode(const GemRemoveReport& report, int multiplier, BoardLayer* board,
-                              int explosiveCount, int rowColumnCount, int hypercubeCount);
+    void onGemExplode(const GemRemoveReport& report, int multiplier, BoardLayer* board,
+                      int explosiveCount, int rowColumnCount, int hypercubeCount) override;
+    // The board found no move; nothing to do.
+    void onBoardImmobile();
     // Fire, beam and dark pictures of a wave began (one call per kind and wave).
-    virtual void onExplosiveCombo();
-    virtual void onRowColumnRemoveCombo();
-    virtual void onHypercubeCombo();
+    void onExplosiveCombo() override;
+    void onRowColumnRemoveCombo() override;
+    void onHypercubeCombo() override;
+    // Called before each fire, beam or dark picture.
+    void onClearUserUserRemoveGemTime() override;
+    void onGoldMineralExplosiveForAddGoldNum();
+    // The tutorial's next battle step, asked for by the board after a scripted move settled.
+    void addNoviceGuide(float delaySec) override;
+
+    // Listener operations called by monsters and the monster layer.
+    // A monster (null for the board's grey-out penalty) strikes the wall; flag shows the
+    // number on the board.
+    void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) override;
+    // Wave `wave` of `total` begins (total 0: no total to show).
+    void onNewWave(int wave, int total);
+    // The last monster of the last wave is gone.
+    void onMonsterOver();
+    void onUserGoldChanged(int gold);
+    void onMonsterLaunchSkillLetBoardShake();
+    // MonsterNode reports here every hit it takes (hp left after it) and, once per monster,
+    // its leaving the fight; ids are the run-time ids of MonsterData.
+    void onMonsterHit(int monsterId, int damage, int hp);
+    void onMonsterDeath(int monsterId);
+
+    // Listener operations called by the wall.
+    void onWallHpChanged(int oldHp, int hp, int maxHp);
+    void onWallHpChange(float hp);
+    // The wall has fallen: the battle is lost (now, or when the board settles).
+    void onOver();
+    void onMineralIsTopTheGameLose() { onOver(); }
+
+    // The end of the battle; a busy board calls gameWin(true) or gameLose() once it settled.
+    void gameWin(bool forced) override;
+    void gameLose() override;
+    // Called when the fairy gift's guide closes: shows the victory and writes the records.
+    void gameOverGetFairy();
+
+    // Revival from the lose screen: once per battle.
+    void gameRelive();
+    void setGameRelive();
+    bool isRelived() const { return m_relived; }
+    void setGameScenePause();
+    void setGameSceneResume();
+    // Plays the stage again (a new scene) when the player has the energy or tickets for it.
+    void gameAgain();
+
+    // A coin of n gold flies from `from` (scene units) to the gold counter, then pays.
+    void addGoldLabel(int gold, const eng::Vec2& from);
+    // Battle text picture n ("battle_Text0%d.png"): 1 last wave, 2 boss, 3 score close to
+    // the goal, 4 ten seconds left.
+    void addBattleText(int n);
+    void addReadyGoView();
     // The screen shake of a special gem's blast: eight moves that end where they began,
     // three times.
     eng::Action* getShakeAction();
-    // Called before each fire, beam or dark picture.
-    virtual void onClearUserUserRemoveGemTime();
-    // A monster (null for the board's grey-out penalty) strikes the wall.
-    virtual void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag);
-    // The battle ends; a busy board calls gameWin(true) or gameLose() once it has settled.
-    virtual void gameWin(bool forced);
-    virtual void gameLose();
-    // The tutorial's next battle step, asked for by the board after a scripted move settled.
-    virtual void addNoviceGuide(float delaySec);
+    void keyTouchListen();
 
-    // Battle flags a board reads.
-    int getCopyId() const { return m_copyId; }
-    bool isGameOver() const { return m_gameOver; }
-    bool isGameWon() const { return m_gameWon; }
-    bool isTutorialActive() const { return m_tutorialActive; }
+    // The sixteen skill handlers, named by colour and place (skill = 4 x (N - 1) + colour).
+    void onTouchBlueSpriteNum1(eng::Ref* sender);
+    void onTouchGreenSpriteNum1(eng::Ref* sender);
+    void onTouchYellowSpriteNum1(eng::Ref* sender);
+    void onTouchRedSpriteNum1(eng::Ref* sender);
+    void onTouchBlueSpriteNum2(eng::Ref* sender);
+    void onTouchGreenSpriteNum2(eng::Ref* sender);
+    void onTouchYellowSpriteNum2(eng::Ref* sender);
+    void onTouchRedSpriteNum2(eng::Ref* sender);
+    void onTouchBlueSpriteNum3(eng::Ref* sender);
+    void onTouchGreenSpriteNum3(eng::Ref* sender);
+    void onTouchYellowSpriteNum3(eng::Ref* sender);
+    void onTouchRedSpriteNum3(eng::Ref* sender);
+    void onTouchBlueSpriteNum4(eng::Ref* sender);
+    void onTouchGreenSpriteNum4(eng::Ref* sender);
+    void onTouchYellowSpriteNum4(eng::Ref* sender);
+    void onTouchRedSpriteNum4(eng::Ref* sender);
+    // Releases skill 1..16 as its notification does.
+    void dispatchSkill(int skill);
+
+    // Battle flags and parts others read.
+    int getCopyId() const override { return m_copyId; }
+    bool isMineral() const { return m_isMineral; }
+    bool isArena() const { return m_isArena; }
+    bool isBoss() const { return m_isBoss; }
+    const ConfigCopyData& getStageData() const { return m_stageData; }
+    bool isGameOver() const override { return m_gameOver; }
+    bool isGameWon() const override { return m_gameWon; }
+    bool isEndHandled() const { return m_endHandled; }
+    bool isGameScenePaused() const { return m_paused; }
+    bool isTutorialActive() const override { return m_tutorialActive; }
     void setTutorialActive(bool active) { m_tutorialActive = active; }
     // True while the tutorial lets no touch reach the board.
-    bool isTouchBlocked() const { return m_touchBlocked; }
+    bool isTouchBlocked() const override { return m_touchBlocked; }
     void setTouchBlocked(bool blocked) { m_touchBlocked = blocked; }
     // True while the battle clock runs (the board counts its hint ticks only then).
-    bool isBattleClockRunning() const { return m_battleClockRunning && !m_gameOver; }
+    bool isBattleClockRunning() const override { return m_battleClockRunning && !m_gameOver; }
     void setBattleClockRunning(bool running) { m_battleClockRunning = running; }
-    int getGuideStep() const { return m_guideStep; }
+    int getGuideStep() const override { return m_guideStep; }
+    bool isWideScreen() const { return m_wideScreen; }
+    const std::string& getFairyPicturePrefix(int slot) const;
 
     // The player's board (a child of the scene), or null.
-    BoardLayer* getPlayerBoard() const { return m_playerBoard; }
+    BoardLayer* getPlayerBoard() const override { return m_playerBoard; }
     void setPlayerBoard(BoardLayer* board);
+    BoardLayer* getOpponentBoard() const { return m_opponentBoard; }
     // The skill bar (a child of the scene), or null while the battle has none.
     SkillLayer* getSkillLayer() const { return m_skillLayer; }
+    // The skill bar's part of the board listener (nothing without a skill bar).
+    bool isBoardRefreshUsed() const override;
+    void clearBoardRefreshUsed() override;
+    void stopQuickBtnAction() override;
     void setSkillLayer(SkillLayer* skills);
+    WallLayer* getWallLayer() const { return m_wallLayer; }
+    // Null until startGame.
+    MonsterLayer* getMonsterLayer() const { return m_monsterLayer; }
 
+    // Clock and score.
     float getScore() const { return m_score; }
     int getSceneComboCount() const { return m_sceneComboCount; }
+    float getComboFactor() const { return m_comboFactor; }
+    int getGameTime() const { return m_gameTime; }
+    int getArenaCountdown() const { return m_arenaCountdown; }
+    bool hasWaveStarted() const { return m_waveStartTime != 0; }
+    int getStarCount() const { return m_starCount; }
+    int getShownWave() const { return m_shownWave; }
+    int getShownWaveTotal() const { return m_shownWaveTotal; }
+    int getBulletsFired() const { return m_bulletsFired; }
+    int getMonstersKilled() const { return m_monstersKilled; }
+
+    // Skill effects the monsters read: the green-3 poison and the green-2 drain.
+    bool isGreenPoison() const { return m_greenPoison; }
+    int getPoisonDamage() const { return m_greenPoisonDamage; }
+    int getPoisonCount() const { return m_greenPoisonCount; }
+    bool isDrainActive() const { return m_drainActive; }
+    bool isRedBoost() const { return m_redBoost; }
+    // One-report modifiers set by skills.
+    void setBulletCapA(int cap) { m_bulletCapA = cap; }
+    void setBulletCapB(int cap) { m_bulletCapB = cap; }
+    void setGoldAttacks(bool on) { m_goldAttacks = on; }
+    void setEnergyBlocked(bool on) { m_energyBlocked = on; }
+
+    // Who watches the fight (the battle probe, tests); null for none. Borrowed.
+    void setBattleObserver(BattleObserver* observer) { m_observer = observer; }
+    BattleObserver* getBattleObserver() const { return m_observer; }
+
+    // Seconds of battle clock the scene waits for a busy board before forcing the end.
+    static constexpr float kForceEndSec = 5.0f;
 
 protected:
     GameScene() = default;
+    ~GameScene() override;
+    // Stores the creation arguments and reads the stage; no entry cost, no children.
     bool initWithStage(int copyId, bool isMineral, bool isArena, bool isBoss);
 
 private:
+    void registerSkillObservers();
+    void payEntryCost();
+    void addTaskBanner();
+    void updateCopyIsOver();
+    int opponentHp() const;
+    void cbDelNewWaveNode();
+    // Fires up to `count` bullets of list `listKey` from `from` (scene units), one every
+    // 0.15 s, each at the monster the monster layer picks (in the arena: the other board).
+    void fireBullets(int count, int damage, int level, ELE_TYPE gemType, bool hypercube,
+                     const std::string& picture, const eng::Vec2& from, int listKey);
+    void cbMoveBulletEnd(CallbackData* data);
+    void setScore(float score);
+    void showPlainEnd(bool won);
+    void stopFight();
+    void showComboPicture(int count);
+
     int m_copyId = 0;
     bool m_isMineral = false;
     bool m_isArena = false;
     bool m_isBoss = false;
+    ConfigCopyData m_stageData;
+    int m_stageCycle = 0;
+    int m_stageType = 0;
+    int m_stageAmount = 0;
+    std::array<std::string, 4> m_fairyPicturePrefix;
+
     bool m_gameOver = false;
     bool m_gameWon = false;
     bool m_endHandled = false;
+    bool m_loseHandled = false;
+    int m_overTicks = 0;  // clock ticks spent waiting for a busy board to settle
+    bool m_paused = false;
+    bool m_relived = false;
+    bool m_firstEnter = true;
+    bool m_wideScreen = false;
     bool m_tutorialActive = false;
     bool m_touchBlocked = false;
     bool m_battleClockRunning = false;
     int m_guideStep = 1;
+
+    int64_t m_waveStartTime = 0;
+    int m_gameTime = 0;
+    int m_arenaCountdown = 90;
+    int m_waveCounter = 0;
+    int m_shownWave = 0;
+    int m_shownWaveTotal = 0;
+
     float m_score = 0.0f;
+    float m_comboFactor = 0.0f;
     int m_sceneComboCount = 0;
-    BoardLayer* m_playerBoard = nullptr;  // a child
-    SkillLayer* m_skillLayer = nullptr;   // a child
+    int m_aimCounter = 0;
+
+    int m_starCount = 0;
+    int m_finishTime = 0;
+    int m_levelPercent = 0;
+    int m_bulletsFired = 0;
+    int m_monstersKilled = 0;
+
+    int m_bulletCapA = 0;
+    int m_bulletCapB = 0;
+    bool m_goldAttacks = false;
+    bool m_energyBlocked = false;
+    bool m_greenPoison = false;
+    bool m_greenPoisonTimed = false;  // the green-3 skill runs
+    int m_greenPoisonDamage = 0;
+    int m_greenPoisonCount = 0;
+    bool m_drainActive = false;
+    bool m_redBoost = false;
+    float m_redBoostPercent = 0.0f;
+    int m_skillTimerCount = 0;  // makes each timed effect's timer key unique
+
+    BoardLayer* m_playerBoard = nullptr;     // a child (inside its scroll container)
+    BoardLayer* m_opponentBoard = nullptr;   // a child in the arena
+    SkillLayer* m_skillLayer = nullptr;      // a child
+    WallLayer* m_wallLayer = nullptr;        // a child
+    MonsterLayer* m_monsterLayer = nullptr;  // a child once the battle started
+    eng::Node* m_taskBanner = nullptr;       // a child
+    BattleObserver* m_observer = nullptr;    // borrowed
 };
