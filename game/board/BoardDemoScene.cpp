@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/scene/ClippingRectNode.h"
 #include "engine/scene/LayerColor.h"
 #include "game/app/SoundManger.h"
 #include "game/board/BoardLayer.h"
@@ -34,15 +33,10 @@ bool BoardDemoScene::initDemo(bool autoplay) {
     }
     BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, false, this);
     if (board == nullptr) return false;
-    // The board sits in a clip of its own size, so gems waiting above it are not seen.
     const eng::Size size = board->getBgSize();
-    auto* clip = eng::ClippingRectNode::create(eng::Rect(0, 0, size.width, size.height));
-    clip->setContentSize(size);
-    clip->setPosition(origin.x + (visible.width - size.width) / 2,
-                      origin.y + (visible.height - size.height) / 2);
-    clip->setName("scroll");
-    addChild(clip);
-    clip->addChild(board);
+    board->setPosition(origin.x + (visible.width - size.width) / 2,
+                       origin.y + (visible.height - size.height) / 2);
+    addChild(board);
     m_board = board;
     if (autoplay) {
         schedule(

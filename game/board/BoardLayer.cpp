@@ -9,6 +9,7 @@
 #include "game/player/UserXmlEncryption.h"
 
 #include <algorithm>
+#include <utility>  // std::exchange
 
 namespace {
 
@@ -53,7 +54,7 @@ bool BoardLayer::initWithStage(int colourCount, bool isMineral, const ConfigCopy
 }
 
 bool BoardLayer::init() {
-    if (!eng::Layer::init()) return false;
+    if (!eng::ClippingRectNode::init()) return false;
     eng::Sprite* bg = BoardArt::createSprite("battle_board.png");
     bg->setAnchorPoint(eng::Vec2(0, 0));
     bg->setPosition(0, 0);
@@ -65,6 +66,11 @@ bool BoardLayer::init() {
                              BoardModel::kVisibleRows * kCellSize + 20.0f);
     }
     setContentSize(m_bgSize);
+    // Above every gem and effect of the board: what falls in from above or reaches the edge
+    // passes under the frame and ends at the clip.
+    eng::Sprite* frame = BoardArt::createSprite("battle_board_frame.png");
+    frame->setAnchorPoint(eng::Vec2(0, 0));
+    addChild(frame, kFrameZOrder, "frame");
     start();
     return true;
 }
@@ -326,6 +332,11 @@ void BoardLayer::deselectCurrentGem(GemCellEx* gem) {
     m_selectedGem = nullptr;
 }
 
+void BoardLayer::onTouchUp(GemCellEx* gem, bool dragged) {
+    const bool tapOnSelected = std::exchange(m_deselectOnRelease, false);
+    if (dragged || (tapOnSelected && gem == m_selectedGem.get())) deselectCurrentGem(gem);
+}
+
 void BoardLayer::clearSwap() {
     m_swapping = false;
     m_model.userMove = false;
@@ -334,6 +345,7 @@ void BoardLayer::clearSwap() {
 }
 
 void BoardLayer::onTouchDown(GemCellEx* gem) {
+    m_deselectOnRelease = false;
     if (gem == nullptr) return;
     if (gem->type == ELE_MYSTERIOUS) {
         m_selectedGem = gem;  // selected without a marker; nothing else happens
@@ -350,7 +362,9 @@ void BoardLayer::onTouchDown(GemCellEx* gem) {
         return;
     }
     if (gem == selected) {
-        deselectCurrentGem(gem);
+        // The selection stays for a drag that this touch may start; a plain tap deselects it
+        // when the touch ends.
+        m_deselectOnRelease = true;
         return;
     }
     const bool adjacent = (gem->row == selected->row && std::abs(gem->col - selected->col) == 1) ||

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Layer.h"
+#include "engine/scene/ClippingRectNode.h"
 #include "game/board/BoardListener.h"
 #include "game/board/BoardModel.h"
 #include "game/board/GemCellEx.h"
@@ -25,11 +25,13 @@ struct BoardStats {
 // more rows. It reads the player's taps and drags, plays a swap only when it makes a match,
 // runs the removal chain wave by wave (marking, blasts, removal, report, refill, gravity),
 // counts combos, shows the hint, plays automatic moves and re-deals when no move is left.
-// It talks to the battle only through its BoardListener.
-class BoardLayer : public eng::Layer {
+// It talks to the battle only through its BoardListener. The board is clipped to its frame
+// (its content rectangle): gems waiting above it, rows pushed in below it and beams end there.
+class BoardLayer : public eng::ClippingRectNode {
 public:
     static constexpr float kCellSize = 68.0f;
-    static constexpr int kRedealCap = 10;  // deals tried before one full re-deal
+    static constexpr int kRedealCap = 10;      // deals tried before one full re-deal
+    static constexpr int kFrameZOrder = 1000;  // the frame picture, over everything else
 
     static BoardLayer* create(int colourCount, bool isMineral, const ConfigCopyData& stageData,
                               bool isArena, BoardListener* listener);
@@ -77,6 +79,9 @@ public:
     void onTouchDown(GemCellEx* gem);
     void onTouchDrag(GemCellEx* gem, DragDirection direction);
     void deselectCurrentGem(GemCellEx* gem);
+    // The touch that began on gem ended; dragged when it produced a drag. A drag ends the
+    // selection; a tap on the gem that was already selected deselects it.
+    void onTouchUp(GemCellEx* gem, bool dragged);
     void selectedGem(GemCellEx* gem);
     // Whether a touch that began on gem is refused (not claimed). A running chain refuses no
     // touch by itself (gems can be selected meanwhile), but plays no swap until it settles.
@@ -179,6 +184,8 @@ private:
     void animateFall(const GemStateList& gems, bool wholeGrid);
     void playQuickCombo(int moves);
     void settle();
+    // Shows the grade of the chain that just settled and starts the next count at 0.
+    void endComboCount();
     void releaseRemovedGems();
     void clearSwap();
     void addHintMarker(GemCellEx* gem);
@@ -203,6 +210,8 @@ private:
     eng::Size m_bgSize;
 
     eng::RefPtr<GemCellEx> m_selectedGem;
+    // The current touch began on the selected gem: its release without a drag deselects.
+    bool m_deselectOnRelease = false;
     bool m_swapping = false;
     int m_lastComboCount = 0;
     bool m_busy = false;

@@ -35,6 +35,8 @@ void BoardLayer::removeAll() {
 }
 
 void BoardLayer::settle() {
+    // The chain's count ends here, so the player's next move starts a new chain at once.
+    endComboCount();
     if (m_scene != nullptr && m_scene->isGameOver()) {
         m_busy = false;
         clearSwap();

@@ -58,23 +58,25 @@ void BoardLayer::update(float) {
         }
     }
     if (m_quickCombosLeft > 0 && !m_busy) quickCombo(m_quickCombosLeft);
-    const int combo = m_model.comboCount;
-    if (combo != m_lastComboCount) {
-        if (m_scene != nullptr) m_scene->stopQuickBtnAction();
-    } else if (!m_busy) {
-        // The count also stands still between two waves whose pictures outlast an update
-        // interval; only a board that is no longer busy has ended its chain.
-        if (combo > 1) {
-            const comboStaut grade = combo > 6   ? STAUT_PERFECT
-                                     : combo > 4 ? STAUT_GREAT
-                                     : combo > 2 ? STAUT_GOOD
-                                                 : STAUT_NONE;
-            addComboImage(grade);
-            if (m_scene != nullptr) m_scene->stopQuickBtnAction();
-        }
-        m_model.comboCount = 0;
+    // A moving count means a chain runs; the settled step ends the count (endComboCount).
+    if (m_model.comboCount != m_lastComboCount && m_scene != nullptr) {
+        m_scene->stopQuickBtnAction();
     }
     m_lastComboCount = m_model.comboCount;
+}
+
+void BoardLayer::endComboCount() {
+    const int combo = m_model.comboCount;
+    if (combo > 1) {
+        const comboStaut grade = combo > 6   ? STAUT_PERFECT
+                                 : combo > 4 ? STAUT_GREAT
+                                 : combo > 2 ? STAUT_GOOD
+                                             : STAUT_NONE;
+        addComboImage(grade);
+        if (m_scene != nullptr) m_scene->stopQuickBtnAction();
+    }
+    m_model.comboCount = 0;
+    m_lastComboCount = 0;
 }
 
 bool BoardLayer::isSettled() const {

@@ -117,7 +117,7 @@ void GemCellEx::onTouchMoved(eng::Touch* touch, eng::Event*) {
 
 void GemCellEx::onTouchEnded(eng::Touch*, eng::Event*) {
     // A tap leaves the gem selected, so that a tap on a neighbour swaps the two; a touch that
-    // dragged ends its selection.
+    // dragged ends its selection, and a second tap on the selected gem deselects it.
     BoardLayer* board = getBoard();
-    if (board != nullptr && dragHandled) board->deselectCurrentGem(this);
+    if (board != nullptr) board->onTouchUp(this, dragHandled);
 }

@@ -351,6 +351,22 @@ void paintBoard() {
         }
     }
     save(board, "battle_board.png");
+    // The frame drawn over the gems: the board's margin, so nothing that falls in from above
+    // or flies past the edge covers it.
+    GemCanvas frame(width, height);
+    const Color rim{95, 108, 170, 255};
+    const Color edge{20, 24, 48, 255};
+    for (const auto& strip :
+         {GemCanvas::rect(0, 0, width, 10), GemCanvas::rect(0, height - 10, width, 10),
+          GemCanvas::rect(0, 0, 5, height), GemCanvas::rect(width - 5, 0, 5, height)}) {
+        frame.fill(strip, rim);
+    }
+    for (const auto& line :
+         {GemCanvas::rect(4, 9, width - 8, 1), GemCanvas::rect(4, height - 10, width - 8, 1),
+          GemCanvas::rect(4, 9, 1, height - 18), GemCanvas::rect(width - 5, 9, 1, height - 18)}) {
+        frame.fill(line, edge);
+    }
+    save(frame, "battle_board_frame.png");
 }
 
 }  // namespace

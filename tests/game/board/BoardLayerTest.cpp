@@ -3,6 +3,7 @@
 
 #include "engine/scene/ParticleSystem.h"
 #include "game/player/UserXmlEncryption.h"
+#include "tests/engine/platform/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,26 @@ TEST(BoardTap, SelectsDeselectsMovesTheSelectionAndSwaps) {
     EXPECT_EQ(first.at(REMOVE_MATCH).size(), 3u);
 }
 
+TEST(BoardFrame, NothingFallingInFromAboveIsDrawnOverTheFrameOrOutsideTheBoard) {
+    BoardFixture f(kNoMove);
+    // A red gem waiting in the spawn area, straddling the board's top edge.
+    const eng::Size size = f.board->getBgSize();
+    const float x = f.at(6, 2).x;
+    GemCellEx* waiting = GemCellEx::create(ELE_RED, BoardLayer::kCellSize);
+    waiting->setPosition(x, size.height);
+    f.board->addChild(waiting);
+    auto renderer = eng::Renderer::createOffscreen(960, 640);
+    eng::Image picture;
+    ASSERT_TRUE(renderer->renderToImage(f.scene, picture));
+    const eng::Color4B empty = eng::pixelAt(picture, 950, 630);
+    EXPECT_TRUE(eng::near(eng::pixelAt(picture, x, size.height + 10), empty));
+    EXPECT_TRUE(
+        eng::near(eng::pixelAt(picture, x, size.height - 3), eng::Color4B{95, 108, 170, 255}))
+        << eng::pixelAt(picture, x, size.height - 3);
+    // Inside the frame the gem shows.
+    EXPECT_GT(eng::pixelAt(picture, x, size.height - 14).r, 150);
+}
+
 TEST(BoardTap, BouncedSwapIsNoMove) {
     BoardFixture f(kRedThree);
     f.tap(3, 0);
@@ -261,7 +282,8 @@ TEST_P(BoardGrade, ChainLengthGivesItsPicture) {
     const GradeCase& c = GetParam();
     BoardFixture f(kNoMove);
     f.board->getModel().comboCount = c.combo;
-    // Two ticks with the count standing still end the chain; the picture lasts 0.8 s.
+    // The chain step that finds nothing to mark ends the count; the picture lasts 0.8 s.
+    f.board->removeAll();
     std::set<std::string> shown;
     for (int frame = 0; frame < 3 * 60; ++frame) {
         f.harness.step();

@@ -47,6 +47,16 @@ const char* kExplosiveBoard =
     "Y B R O B G\n"
     "R R O R* G Y\n";
 
+// The red three of the plain board, and a yellow three in row 4 by swapping (3,5) and (4,5).
+const char* kTwoMovesBoard =
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B G Y Y G\n"
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "Y B G O B G\n"
+    "R R O R G Y\n";
+
 struct GoldenCase {
     const char* name;
     const char* board;
@@ -107,6 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"call":"onCombo","count":3,"cascade":true})",
              R"({"call":"onGemExplode","report":[{"key":4,"gems":[[3,3,2],[4,3,2],[5,3,2]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
              R"({"command":"swap 0 3 0 2","played":true,"board":["O B Y Y G Y","B R B G Y B","G G Y O B G","Y Y B R G Y","B B G Y Y B","G G Y B B G","Y Y B G G Y"]})"}},
+        // A drag that starts on the gem a tap selected drags that gem.
+        GoldenCase{
+            "drag_from_the_selected_gem",
+            kPlainBoard,
+            "tap 0 3\nswap 0 3 0 2\n",
+            {R"({"command":"tap 0 3","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y B G O B G","R R O R G Y"]})",
+             R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"call":"onGemExplode","report":[{"key":0,"gems":[[0,0,4],[0,1,4],[0,2,4]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 0 3 0 2","played":true,"board":["O R B B G Y","B G Y G Y B","G Y B Y B G","Y B G B G Y","B G Y G Y B","G Y B O B G","Y B G O G Y"]})"}},
+        // The chain's count ends when the board settles: a move made right after it is a new
+        // chain of one, a player's match (key 0), not the second wave of the old one.
+        GoldenCase{
+            "a_move_right_after_a_chain_starts_a_new_count",
+            kTwoMovesBoard,
+            "swap 0 3 0 2\nswap 3 5 4 5\n",
+            {R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"call":"onGemExplode","report":[{"key":0,"gems":[[0,0,4],[0,1,4],[0,2,4]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 0 3 0 2","played":true,"board":["O R B B G Y","B G Y G Y B","G Y B Y Y G","Y B G B G Y","B G Y G Y B","G Y B O B G","Y B G O G Y"]})",
+             R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"call":"onGemExplode","report":[{"key":0,"gems":[[4,3,3],[4,4,3],[4,5,3]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 3 5 4 5","played":true,"board":["O R B B Y B","B G Y B G Y","G Y B G Y B","Y B G B G G","B G Y G Y B","G Y B O B G","Y B G O G Y"]})"}},
         GoldenCase{
             "bounced_taps_and_commands_without_moves",
             kFourBoard,
