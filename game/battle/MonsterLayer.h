@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // challenge. Null when init fails.
     static MonsterLayer* create(int copyId, bool isBoss);
     ~MonsterLayer() override;
+    // Leaving the scene unloads the sheets of every wave.
+    void onExit() override;
 
     // Builds the waves of the stage from the tables and starts the wave clock (every 1.0 s).
     // In endless mode a reload folds the waves played into the shown wave number.
@@ -53,6 +56,9 @@ public:
 
     // The boss challenge: one boss of the stored "challengeBossId" in lanes 0..2.
     void addBossMonster(float dtSec);
+    // The summoning skill: a soldier (record 17) fades in at lane's portal and walks to the
+    // launch line. Null when the record is missing.
+    MonsterNode* addSummonedSoldier(int lane);
     // Schedules addBossMonster every 5 s (the spawner; also after a revival).
     void startBossSpawner();
     // Restarts the wave clock (every 1.0 s) after a revival.
@@ -124,6 +130,9 @@ public:
 
     // The running GameScene this layer belongs to, or null (tests may run it alone).
     GameScene* getGameScene() const;
+    // Consecutive forceless hits since one sounded: of those only every other one sounds.
+    int getBeAtkCount() const { return m_beAtkCount; }
+    void setBeAtkCount(int count) { m_beAtkCount = count; }
     // The values of the fairy skill being cast.
     int getSkillInteger() const { return m_skillInteger; }
     float getSkillPercent() const { return m_skillPercent; }
@@ -135,19 +144,22 @@ protected:
 
 private:
     // Wave clock and loading.
-    void onSheetArrived(const std::string& base, bool loaded);
-    void startWave(int waveNumber, MonsterDataManager* manager);
+    bool isMineralBattle() const;
+    void onSheetArrived();
+    void startWave(MonsterDataManager* manager);
+    void unloadSheets(const std::set<std::string>& sheets);
     // Spawning.
     MonsterNode* spawnMonster(const MonsterData& data, const std::string& frame, int z);
     void placeInLane(MonsterNode* node, int lane);
     int nextRunTimeId(const MonsterData& data);
-    void assignLanes(const std::vector<MonsterNode*>& nodes);
+    MonsterDataManager* findWave(int waveNumber) const;
+    // Lanes of a wave's monsters in creation order (bosses marked).
+    std::vector<int> assignLanes(const std::vector<bool>& bosses);
+    MonsterNode* nearestAimable() const;
     // Fairy skills.
     void pickRandomTargets(int count);
     bool isChallengeOrArena() const;
     float effectScale(const MonsterNode* node) const;
-    // Monster skills.
-    void tickMonsterSkillClock(float dtSec);
 
     ConfigCopyData m_copyData;
     int m_copyId = 0;
@@ -170,9 +182,11 @@ private:
     std::vector<std::string> m_pendingSheets;
     size_t m_sheetsAnswered = 0;
     unsigned m_sheetGeneration = 0;
+    std::shared_ptr<int> m_loadToken;  // expires with the layer
     std::vector<std::unique_ptr<MonsterDataManager>> m_summonWaves;
 
     int m_nextId = 0;
+    std::set<int> m_usedIds;  // record ids already given to a node
     std::vector<eng::RefPtr<MonsterNode>> m_alive;
     std::vector<eng::RefPtr<MonsterNode>> m_deadPool;
     std::vector<eng::RefPtr<MonsterNode>> m_targets;
@@ -180,7 +194,8 @@ private:
     float m_skillPercent = 0.0f;
     float m_skillTime = 0.0f;
 
+    int m_beAtkCount = 0;
     ConfigMonsterSkillData m_monsterSkill;
     int m_skillLauncherId = 0;
-    float m_monsterSkillClockSec = 0.0f;
+    std::set<unsigned> m_reportedSkillIds;
 };

@@ -91,7 +91,7 @@ public:
     bool reachEndPos() const;
 
     bool isDead() const { return m_dead; }
-    // Marks the node out of the fight and tells the battle's observer, once.
+    // Marks the node out of the fight and tells the battle scene, once.
     void setDead();
     // True once the layer has pooled it.
     bool isPooled() const { return m_pooled; }
@@ -172,6 +172,6 @@ private:
     int m_skillTicks = 0;
     bool m_busy = false;
     bool m_rebound = false;
-    bool m_ticking = false;
+    bool m_dying = false;
     SituationType m_restoreSituation = SITUATION_FREE;
 };
