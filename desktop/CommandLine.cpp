@@ -30,7 +30,10 @@ const char* CommandLine::usage() {
            "  --dump-store      print every stored key with its stored text and exit\n"
            "  --engine-demo     show the engine's show-case screen instead of the game\n"
            "  --board-demo      play one board alone (touch or mouse)\n"
-           "  --autoplay        with --board-demo: the board plays on its own\n"
+           "  --autoplay        with --board-demo or --stage: the board plays on its own\n"
+           "  --stage N         open story stage N straight into battle with the stored line-up\n"
+           "  --mineral         with --stage: the stage's mineral version\n"
+           "  --battle-probe F  run the battle script F headless and print the fight as JSON\n"
            "  --board-probe F   play the board file F headless and print what the board does\n"
            "  --help            this text\n";
 }
@@ -58,6 +61,22 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         } else if (std::strcmp(arg, "--board-probe") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.boardProbe = next;
+            ++i;
+        } else if (std::strcmp(arg, "--battle-probe") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.battleProbe = next;
+            ++i;
+        } else if (std::strcmp(arg, "--mineral") == 0) {
+            line.mineral = true;
+        } else if (std::strcmp(arg, "--stage") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            double value = 0;
+            if (!parseNumber(next, value) || value < 1 || value > 100000 ||
+                value != static_cast<double>(static_cast<int>(value))) {
+                error = std::string("--stage needs a stage number >= 1, not '") + next + "'";
+                return std::nullopt;
+            }
+            line.stage = static_cast<int>(value);
             ++i;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             line.help = true;
@@ -96,8 +115,12 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
-    if (line.autoplay && !line.boardDemo) {
-        error = "--autoplay goes with --board-demo";
+    if (line.autoplay && !line.boardDemo && line.stage == 0) {
+        error = "--autoplay goes with --board-demo or --stage";
+        return std::nullopt;
+    }
+    if (line.mineral && line.stage == 0) {
+        error = "--mineral goes with --stage";
         return std::nullopt;
     }
     return line;

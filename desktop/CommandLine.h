@@ -10,7 +10,10 @@ struct CommandLine {
     bool help = false;
     bool engineDemo = false;        // the engine show-case screen instead of the game
     bool boardDemo = false;         // one board to play alone
-    bool autoplay = false;          // with boardDemo: the board plays automatic moves itself
+    bool autoplay = false;          // with boardDemo or stage: the board plays automatic moves itself
+    int stage = 0;                  // a story stage to open straight into battle (0: none)
+    bool mineral = false;           // with stage: its mineral version
+    std::string battleProbe;        // a battle script to run headless, reporting the fight
     std::string boardProbe;         // a board file to play headless, reporting what the board does
     std::optional<double> seconds;  // game seconds to run before exiting, when given
     double dtSec = 1.0 / 60.0;

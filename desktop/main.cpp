@@ -7,8 +7,14 @@
 #include "engine/core/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/LoadHelper.h"
+#include "game/battle/BattleObserver.h"
+#include "game/battle/BattleProbe.h"
+#include "game/battle/BattleRun.h"
+#include "game/battle/GameScene.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
+#include "game/content/ScrambledFileResolver.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
 
@@ -32,6 +38,18 @@ int dumpStore() {
     return 0;
 }
 
+// Ends the run when the battle ends (the stage shortcut's headless runs).
+class QuitAtBattleEnd : public BattleObserver {
+public:
+    explicit QuitAtBattleEnd(eng::Application*& app) : m_app(app) {}
+    void onBattleEnd(bool, int, int) override {
+        if (m_app != nullptr) m_app->quit();
+    }
+
+private:
+    eng::Application*& m_app;
+};
+
 // A probe must not touch the player's own store: unless a data folder is named, it runs over
 // a temporary one that is removed afterwards.
 int probeBoard(const CommandLine& line, const std::string& assets) {
@@ -49,7 +67,15 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
     eng::FileUtils::getInstance()->setResourceRoot(assets);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    int status = runBoardProbe(line.boardProbe, std::cout, std::cerr);
+    int status = 0;
+    if (!line.battleProbe.empty()) {
+        // The battle reads the data tables through the game's resolver and search paths.
+        eng::FileUtils::getInstance()->setResolver(std::make_unique<ScrambledFileResolver>());
+        LoadHelper::loadSearchPathes();
+        status = BattleProbe::run(line.battleProbe, std::cout, std::cerr);
+    } else {
+        status = runBoardProbe(line.boardProbe, std::cout, std::cerr);
+    }
     if (!scratch.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
@@ -70,7 +96,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
-    if (!line->boardProbe.empty()) {
+    if (!line->boardProbe.empty() || !line->battleProbe.empty()) {
         std::string assets = DataPaths::assetsDir(line->assetsDir, argv[0]);
         if (assets.empty()) {
             std::fprintf(stderr, "gemwall: no asset folder found\n");
@@ -97,15 +123,29 @@ int main(int argc, char** argv) {
 
     if (line->headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::unique_ptr<eng::Application> app;
+    eng::Application* appForQuit = nullptr;
+    QuitAtBattleEnd quitAtEnd(appForQuit);
     if (line->engineDemo) {
         app = std::make_unique<DemoApplication>([] { return EngineDemoScene::create(); });
     } else if (line->boardDemo) {
         bool autoplay = line->autoplay;
         app = std::make_unique<DemoApplication>(
             [autoplay] { return BoardDemoScene::create(autoplay); });
+    } else if (line->stage > 0) {
+        const int stage = line->stage;
+        const bool mineral = line->mineral;
+        const bool autoplay = line->autoplay;
+        app = std::make_unique<DemoApplication>([stage, mineral, autoplay, &quitAtEnd] {
+            GameScene* scene = BattleRun::createStage(stage, mineral);
+            if (scene == nullptr) return static_cast<eng::Scene*>(nullptr);
+            scene->setAutoplay(autoplay);
+            scene->setBattleObserver(&quitAtEnd);
+            return static_cast<eng::Scene*>(scene);
+        });
     } else {
         app = std::make_unique<AppDelegate>();
     }
+    appForQuit = app.get();
     HostRegistry::getInstance()->registerMethod(C_To_Java::kMainActivity, "exit", "()V",
                                                 [&app](int) {
                                                     app->quit();
@@ -117,6 +157,14 @@ int main(int argc, char** argv) {
     options.dtSec = line->dtSec;
     options.screenshotPath = line->screenshotPath;
     int status = app->run(options);
+    if (line->stage > 0) {
+        // The scene is still running (its end layer waits for a tap): report the fight.
+        auto* battle = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+        if (battle != nullptr) {
+            battle->setBattleObserver(nullptr);
+            if (line->headless) std::printf("%s\n", BattleRun::summaryLine(*battle).c_str());
+        }
+    }
     if (line->boardDemo) {
         auto* demo = dynamic_cast<BoardDemoScene*>(eng::Director::getInstance()->getRunningScene());
         if (demo != nullptr) std::printf("%s\n", demo->getSummaryLine().c_str());

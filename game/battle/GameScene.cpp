@@ -43,6 +43,22 @@ GameScene* GameScene::create(int copyId, bool isMineral, bool isArena, bool isBo
     return scene;
 }
 
+GameScene* GameScene::createForStage(int copyId, bool isMineral) {
+    auto* scene = new GameScene();
+    if (!scene->initWithStage(copyId, isMineral, false, false)) {
+        delete scene;
+        return nullptr;
+    }
+    scene->m_tutorialActive = false;
+    scene->registerSkillObservers();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
 GameScene::~GameScene() {
     eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
     for (int skill = 1; skill <= 16; ++skill) centre->removeObserver(this, std::to_string(skill));
@@ -145,6 +161,21 @@ bool GameScene::init() {
     }
     addReadyGoView();
     return true;
+}
+
+void GameScene::setAutoplay(bool on) {
+    m_autoplay = on;
+    if (!on) {
+        unschedule("autoplay");
+        return;
+    }
+    schedule(
+        [this](float) {
+            if (m_paused || m_gameOver || m_playerBoard == nullptr) return;
+            if (!m_battleClockRunning || m_playerBoard->isBusy()) return;
+            m_playerBoard->quickCombo(1);
+        },
+        0.5f, "autoplay");
 }
 
 void GameScene::keyTouchListen() {

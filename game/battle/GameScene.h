@@ -37,6 +37,9 @@ class GameScene : public eng::Scene, public BoardListener {
 public:
     // copyId: the stage (0 endless and boss challenge, negative arena).
     static GameScene* create(int copyId, bool isMineral, bool isArena, bool isBoss);
+    // Story stage copyId opened straight into battle (the designer's shortcut): as create,
+    // but without the tutorial and without taking energy.
+    static GameScene* createForStage(int copyId, bool isMineral);
     // Builds the battle: background, skill bar, wall, boards and the ready screen, after which
     // initCallBack and startGame run.
     bool init() override;
@@ -199,6 +202,11 @@ public:
     void setGoldAttacks(bool on) { m_goldAttacks = on; }
     void setEnergyBlocked(bool on) { m_energyBlocked = on; }
 
+    // The designer's autoplay: whenever the player's board is idle during the fight it plays
+    // its own best move (checked every 0.5 s).
+    void setAutoplay(bool on);
+    bool isAutoplay() const { return m_autoplay; }
+
     // Who watches the fight (the battle probe, tests); null for none. Borrowed.
     void setBattleObserver(BattleObserver* observer) { m_observer = observer; }
     BattleObserver* getBattleObserver() const { return m_observer; }
@@ -209,11 +217,12 @@ public:
 protected:
     GameScene() = default;
     ~GameScene() override;
+    // Observes the sixteen skill notifications (create does this before init).
+    void registerSkillObservers();
     // Stores the creation arguments and reads the stage; no entry cost, no children.
     bool initWithStage(int copyId, bool isMineral, bool isArena, bool isBoss);
 
 private:
-    void registerSkillObservers();
     void payEntryCost();
     void addTaskBanner();
     void updateCopyIsOver();
@@ -282,6 +291,7 @@ private:
     bool m_drainActive = false;
     bool m_redBoost = false;
     float m_redBoostPercent = 0.0f;
+    bool m_autoplay = false;
     int m_skillTimerCount = 0;  // makes each timed effect's timer key unique
 
     BoardLayer* m_playerBoard = nullptr;     // a child (inside its scroll container)

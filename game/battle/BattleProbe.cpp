@@ -1,0 +1,459 @@
+#include "game/battle/BattleProbe.h"
+
+#include "engine/core/Director.h"
+#include "game/battle/BattleObserver.h"
+#include "game/battle/BattleRun.h"
+#include "game/battle/GameScene.h"
+#include "game/board/BoardLayer.h"
+#include "game/board/BoardModel.h"
+#include "game/board/BoardText.h"
+#include "game/content/DataPool.h"
+
+#include <array>
+#include <cmath>    // std::isfinite for the seconds of a command
+#include <cstdio>   // snprintf for the game time
+#include <cstdlib>  // srand48 seeds the battle's random source
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr float kStepSec = 1.0f / 60.0f;
+constexpr double kCommandLimitSec = 3600.0;
+constexpr float kSettleLimitSec = 30.0f;
+constexpr float kDragUnits = 30.0f;
+
+struct Slot {
+    bool empty = true;
+    ELE_TYPE type = ELE_NONE;
+    GemCellModifier modifier = MODIFIER_NONE;
+};
+
+struct Command {
+    enum class Kind { kSwap, kTap, kWait, kAutoplay } kind = Kind::kWait;
+    int slot[4] = {0, 0, 0, 0};
+    double seconds = 0.0;
+};
+
+struct Script {
+    int stage = 0;
+    bool mineral = false;
+    long seed = 1;
+    bool hasBoard = false;
+    std::array<std::array<Slot, BoardModel::kColumns>, BoardModel::kVisibleRows> rows;
+    std::vector<Command> commands;
+};
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+bool parseInt(const std::string& word, long& value) {
+    if (word.empty() || word.size() > 18) return false;
+    size_t used = 0;
+    try {
+        value = std::stol(word, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == word.size();
+}
+
+bool parseSeconds(const std::string& word, double& value) {
+    size_t used = 0;
+    try {
+        value = std::stod(word, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == word.size() && std::isfinite(value) && value >= 0.0;
+}
+
+bool isBoardRow(const std::vector<std::string>& words) {
+    if (words.size() != BoardModel::kColumns) return false;
+    for (const std::string& word : words) {
+        Slot slot;
+        if (!BoardText::parseToken(word, slot.empty, slot.type, slot.modifier)) return false;
+    }
+    return true;
+}
+
+bool parseCommand(const std::vector<std::string>& words, Command& command, std::string& reason) {
+    const std::string& verb = words.front();
+    size_t operands = 0;
+    if (verb == "wait" || verb == "autoplay") {
+        operands = 1;
+    } else if (verb == "tap") {
+        operands = 2;
+    } else if (verb == "swap") {
+        operands = 4;
+    } else {
+        reason = "unknown command '" + verb + "'";
+        return false;
+    }
+    if (words.size() != operands + 1) {
+        reason = "'" + verb + "' takes " + std::to_string(operands) + " operand" +
+                 (operands == 1 ? "" : "s");
+        return false;
+    }
+    if (operands == 1) {
+        command.kind = verb == "wait" ? Command::Kind::kWait : Command::Kind::kAutoplay;
+        if (!parseSeconds(words[1], command.seconds)) {
+            reason = "'" + words[1] + "' is not a number of seconds";
+            return false;
+        }
+        if (command.seconds > kCommandLimitSec) {
+            reason = "'" + verb + "' lasts at most 3600 seconds";
+            return false;
+        }
+        return true;
+    }
+    command.kind = verb == "tap" ? Command::Kind::kTap : Command::Kind::kSwap;
+    for (size_t i = 0; i < operands; ++i) {
+        long value = 0;
+        if (!parseInt(words[i + 1], value)) {
+            reason = "'" + words[i + 1] + "' is not a whole number";
+            return false;
+        }
+        const bool isRow = i % 2 == 0;
+        const long limit = isRow ? BoardModel::kVisibleRows : BoardModel::kColumns;
+        if (value < 0 || value >= limit) {
+            reason = std::string(isRow ? "row " : "column ") + words[i + 1] + " is off the board";
+            return false;
+        }
+        command.slot[i] = static_cast<int>(value);
+    }
+    return true;
+}
+
+bool parseScript(const std::string& text, const std::string& name, Script& script,
+                 std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    int boardRows = 0;
+    bool inCommands = false;
+    auto fail = [&](const std::string& reason) {
+        error = name + ":" + std::to_string(lineNumber) + ": " + reason;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words.front()[0] == '#') continue;
+        const std::string& verb = words.front();
+        if (!inCommands && verb == "stage") {
+            long value = 0;
+            if (words.size() != 2 || !parseInt(words[1], value) || value < 1 || value > 100000) {
+                return fail("'stage' takes one stage number >= 1");
+            }
+            if (script.stage != 0) return fail("the stage is given twice");
+            script.stage = static_cast<int>(value);
+            continue;
+        }
+        if (!inCommands && verb == "mineral") {
+            if (words.size() != 1) return fail("'mineral' takes no operand");
+            script.mineral = true;
+            continue;
+        }
+        if (!inCommands && verb == "seed") {
+            if (words.size() != 2 || !parseInt(words[1], script.seed)) {
+                return fail("'seed' takes one whole number");
+            }
+            continue;
+        }
+        if (!inCommands && boardRows < BoardModel::kVisibleRows &&
+            (boardRows > 0 || isBoardRow(words))) {
+            if (words.size() != BoardModel::kColumns) {
+                return fail("a board row has 6 tokens, this one has " +
+                            std::to_string(words.size()));
+            }
+            const int row = BoardModel::kVisibleRows - 1 - boardRows;
+            for (int col = 0; col < BoardModel::kColumns; ++col) {
+                Slot& slot = script.rows[row][col];
+                if (!BoardText::parseToken(words[col], slot.empty, slot.type, slot.modifier)) {
+                    return fail("unknown token '" + words[col] + "'");
+                }
+            }
+            ++boardRows;
+            script.hasBoard = true;
+            continue;
+        }
+        if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
+            return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
+        }
+        if (script.stage == 0) return fail("the script must begin with 'stage N'");
+        Command command;
+        std::string reason;
+        if (!parseCommand(words, command, reason)) return fail(reason);
+        inCommands = true;
+        script.commands.push_back(command);
+    }
+    if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
+        return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
+    }
+    if (script.stage == 0) return fail("the script names no stage ('stage N')");
+    return true;
+}
+
+// The clock of the probe: game seconds since it began, counted in whole frames.
+class ProbeClock {
+public:
+    void tick() { ++m_frames; }
+    std::string text() const {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.3f", static_cast<double>(m_frames) / 60.0);
+        return value;
+    }
+
+private:
+    long m_frames = 0;
+};
+
+// The battle scene that also writes every board listener call.
+class ProbeScene : public GameScene, public BattleObserver {
+public:
+    static ProbeScene* create(int copyId, bool isMineral, std::ostream& out, ProbeClock& clock) {
+        auto* scene = new ProbeScene(out, clock);
+        if (!scene->build(copyId, isMineral)) {
+            delete scene;
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+
+    void onCombo(int count, bool cascade) override {
+        line() << "\"call\":\"onCombo\",\"count\":" << count
+               << ",\"cascade\":" << (cascade ? "true" : "false") << "}\n";
+        GameScene::onCombo(count, cascade);
+    }
+    void onGemExplode(const GemRemoveReport& report, int multiplier, BoardLayer* board,
+                      int explosiveCount, int rowColumnCount, int hypercubeCount) override {
+        std::ostream& out = line();
+        out << "\"call\":\"onGemExplode\",\"report\":[";
+        bool firstList = true;
+        for (const auto& [key, gems] : report) {
+            out << (firstList ? "" : ",") << "{\"key\":" << static_cast<int>(key) << ",\"gems\":[";
+            firstList = false;
+            bool firstGem = true;
+            for (const auto& gem : gems) {
+                out << (firstGem ? "" : ",") << "[" << gem->row << "," << gem->col << ","
+                    << static_cast<int>(gem->type) << "]";
+                firstGem = false;
+            }
+            out << "]}";
+        }
+        out << "],\"multiplier\":" << multiplier << ",\"explosive\":" << explosiveCount
+            << ",\"rowColumn\":" << rowColumnCount << ",\"hypercube\":" << hypercubeCount << "}\n";
+        GameScene::onGemExplode(report, multiplier, board, explosiveCount, rowColumnCount,
+                                hypercubeCount);
+    }
+    void onExplosiveCombo() override {
+        call("onExplosiveCombo");
+        GameScene::onExplosiveCombo();
+    }
+    void onRowColumnRemoveCombo() override {
+        call("onRowColumnRemoveCombo");
+        GameScene::onRowColumnRemoveCombo();
+    }
+    void onHypercubeCombo() override {
+        call("onHypercubeCombo");
+        GameScene::onHypercubeCombo();
+    }
+    void onClearUserUserRemoveGemTime() override {
+        call("onClearUserUserRemoveGemTime");
+        GameScene::onClearUserUserRemoveGemTime();
+    }
+    void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) override {
+        line() << "\"call\":\"onMonsterAttackWall\",\"damage\":" << damage << "}\n";
+        GameScene::onMonsterAttackWall(monster, damage, flag);
+    }
+    void gameWin(bool forced) override {
+        line() << "\"call\":\"gameWin\",\"forced\":" << (forced ? "true" : "false") << "}\n";
+        GameScene::gameWin(forced);
+    }
+    void gameLose() override {
+        call("gameLose");
+        GameScene::gameLose();
+    }
+    void addNoviceGuide(float delaySec) override {
+        call("addNoviceGuide");
+        GameScene::addNoviceGuide(delaySec);
+    }
+
+    void onBattleWave(int wave, int total) override {
+        line() << "\"event\":\"wave\",\"wave\":" << wave << ",\"total\":" << total << "}\n";
+    }
+    void onBattleBullet(int type, int damage, int target) override {
+        line() << "\"event\":\"bullet\",\"type\":" << type << ",\"damage\":" << damage
+               << ",\"target\":" << target << "}\n";
+    }
+    void onBattleHit(int monster, int damage, int hp) override {
+        line() << "\"event\":\"hit\",\"monster\":" << monster << ",\"damage\":" << damage
+               << ",\"hp\":" << hp << "}\n";
+    }
+    void onBattleDeath(int monster) override {
+        line() << "\"event\":\"death\",\"monster\":" << monster << "}\n";
+    }
+    void onBattleWallHit(int damage, int hp) override {
+        line() << "\"event\":\"wallHit\",\"damage\":" << damage << ",\"hp\":" << hp << "}\n";
+    }
+    void onBattleEnd(bool won, int stars, int score) override {
+        line() << "\"event\":\"end\",\"result\":\"" << (won ? "win" : "lose")
+               << "\",\"stars\":" << stars << ",\"score\":" << score << "}\n";
+    }
+    void onBattleScore(int score) override {
+        line() << "\"event\":\"score\",\"score\":" << score << "}\n";
+    }
+
+private:
+    ProbeScene(std::ostream& out, ProbeClock& clock) : m_out(out), m_clock(clock) {}
+    bool build(int copyId, bool isMineral) {
+        if (!initWithStage(copyId, isMineral, false, false)) return false;
+        // A probe plays the fight itself: no tutorial steps on a fresh store.
+        setTutorialActive(false);
+        registerSkillObservers();
+        setBattleObserver(this);
+        return init();
+    }
+    std::ostream& line() {
+        m_out << "{\"t\":" << m_clock.text() << ",";
+        return m_out;
+    }
+    void call(const char* name) { line() << "\"call\":\"" << name << "\"}\n"; }
+
+    std::ostream& m_out;
+    ProbeClock& m_clock;
+};
+
+class Runner {
+public:
+    explicit Runner(ProbeClock& clock) : m_clock(clock) {}
+
+    void step() {
+        m_clock.tick();
+        eng::Director::getInstance()->mainLoop(kStepSec);
+    }
+    void stepFor(double seconds) {
+        for (double t = 0.0; t + kStepSec / 2 < seconds; t += kStepSec) step();
+    }
+    void stepUntilSettled(const BoardLayer* board) {
+        for (float elapsed = 0.0f; elapsed < kSettleLimitSec && !board->isSettled();
+             elapsed += kStepSec) {
+            step();
+        }
+    }
+
+private:
+    ProbeClock& m_clock;
+};
+
+eng::Vec2 slotPoint(const BoardLayer* board, int row, int col) {
+    return board->convertToWorldSpace(board->getGemPosition(row, col));
+}
+
+void play(GameScene* scene, const Command& command, Runner& runner) {
+    eng::Director* director = eng::Director::getInstance();
+    BoardLayer* board = scene->getPlayerBoard();
+    switch (command.kind) {
+        case Command::Kind::kWait:
+            runner.stepFor(command.seconds);
+            return;
+        case Command::Kind::kAutoplay:
+            scene->setAutoplay(true);
+            runner.stepFor(command.seconds);
+            scene->setAutoplay(false);
+            return;
+        case Command::Kind::kTap: {
+            const eng::Vec2 point = slotPoint(board, command.slot[0], command.slot[1]);
+            director->queueTouchBegan(0, point);
+            runner.step();
+            director->queueTouchEnded(0, point);
+            runner.step();
+            break;
+        }
+        case Command::Kind::kSwap: {
+            const eng::Vec2 from = slotPoint(board, command.slot[0], command.slot[1]);
+            const eng::Vec2 to = slotPoint(board, command.slot[2], command.slot[3]);
+            eng::Vec2 direction = to - from;
+            const float length = direction.length();
+            if (length > 0.0f) direction = direction / length;
+            director->queueTouchBegan(0, from);
+            runner.step();
+            for (int i = 1; i <= 3; ++i) {
+                director->queueTouchMoved(0, from + direction * (kDragUnits * i / 3.0f));
+                runner.step();
+            }
+            director->queueTouchEnded(0, from + direction * kDragUnits);
+            runner.step();
+            break;
+        }
+    }
+    runner.stepUntilSettled(board);
+}
+
+}  // namespace
+
+int BattleProbe::runText(const std::string& text, const std::string& name, std::ostream& out,
+                         std::ostream& err) {
+    Script script;
+    std::string error;
+    if (!parseScript(text, name, script, error)) {
+        err << error << "\n";
+        return 2;
+    }
+    BattleRun::loadTables();
+    if (DataPool::getInstance()->m_configCopy.getConfigCopyData(script.stage).id == 0) {
+        err << name << ": stage " << script.stage << " is not in the stage table\n";
+        return 2;
+    }
+    BattleRun::loadBattleSheets();
+    srand48(script.seed);
+    ProbeClock clock;
+    ProbeScene* scene = ProbeScene::create(script.stage, script.mineral, out, clock);
+    if (scene == nullptr || scene->getPlayerBoard() == nullptr) {
+        err << name << ": the battle could not be made\n";
+        return 2;
+    }
+    eng::Director* director = eng::Director::getInstance();
+    if (director->getRunningScene() == nullptr) {
+        director->runWithScene(scene);
+    } else {
+        director->replaceScene(scene);
+    }
+    Runner runner(clock);
+    runner.step();
+    BoardLayer* board = scene->getPlayerBoard();
+    runner.stepUntilSettled(board);
+    if (script.hasBoard) {
+        for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
+            for (int col = 0; col < BoardModel::kColumns; ++col) {
+                const Slot& slot = script.rows[row][col];
+                board->putGem(row, col, slot.empty, slot.type, slot.modifier);
+            }
+        }
+        runner.step();
+    }
+    for (const Command& command : script.commands) play(scene, command, runner);
+    out.flush();
+    return 0;
+}
+
+int BattleProbe::run(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        err << file << ": cannot be read\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return runText(text.str(), file, out, err);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class GameScene;
+
+// Starting a battle without the menus (the designer's stage shortcut, the battle probe,
+// benchmarks): the data tables and the battle's sprite sheets are loaded at once, then the
+// scene is made. The engine's search paths and file resolver must be set already.
+class BattleRun {
+public:
+    // Loads the base data, the text table and the stage objects (once per process).
+    static void loadTables();
+    // Registers the frames of the battle's sheets that exist (the loading screen's list).
+    static void loadBattleSheets();
+    // Tables, sheets, then GameScene::create for story stage copyId; null when it fails.
+    static GameScene* createStage(int copyId, bool isMineral);
+    // "battle: stage N, result win|lose|running, stars S, score X, waves W/T, killed K,
+    // wall H/M, bullets B, seconds G" for the scene (seconds: the battle clock).
+    static std::string summaryLine(const GameScene& scene);
+};
