@@ -38,6 +38,8 @@ bool Application::createTarget() {
         return false;
     }
     if (m_options.headless) {
+        // A headless run draws nothing while it runs; a screenshot draws its last frame once.
+        if (m_options.screenshotPath.empty()) return true;
         m_renderer = Renderer::createOffscreen(m_options.widthPx, m_options.heightPx);
         return m_renderer != nullptr;
     }
@@ -90,7 +92,9 @@ int Application::run(const ApplicationOptions& options) {
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(m_options.widthPx),
                            static_cast<float>(m_options.heightPx));
-    director->setRenderer(m_renderer.get());
+    // Headless frames are not drawn: game time and game state never depend on drawing, and
+    // drawing is most of what a frame would cost.
+    director->setRenderer(m_options.headless ? nullptr : m_renderer.get());
     int status = 0;
     if (!applicationDidFinishLaunching()) {
         log("Application: launching failed");

@@ -16,7 +16,8 @@ class Renderer;
 
 // How Application::run runs the game.
 struct ApplicationOptions {
-    // No window: an offscreen target of the same size, frames as fast as they can run.
+    // No window and no drawing: frames run as fast as they can and none is drawn; with a
+    // screenshot path the last frame is drawn once, offscreen, when run() ends.
     bool headless = false;
     std::string windowTitle = "Gemwall";
     int widthPx = 1136;
@@ -62,6 +63,7 @@ public:
     void setWindowTitle(const std::string& title);
     bool isHeadless() const { return m_options.headless; }
     bool isInBackground() const { return m_inBackground; }
+    // The window's renderer; headless, the offscreen one of a screenshot run, else null.
     Renderer* getRenderer() const { return m_renderer.get(); }
     // Frames stepped since run() began.
     uint64_t getFrameCount() const { return m_frameCount; }

@@ -5,6 +5,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/platform/Drawable.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/platform/RenderTestSupport.h"
@@ -90,6 +91,49 @@ TEST_F(ApplicationTest, HeadlessRunStepsExactlyDtPerFrameAndWritesTheLastFrame) 
         EXPECT_EQ(pixelAt(shot, 150, 75), kGreen);
         EXPECT_EQ(pixelAt(shot, 100, 50), kBlack);
         EXPECT_EQ(Application::getInstance(), nullptr);
+    }
+}
+
+// A node that counts how often the renderer draws it.
+class DrawCounter : public Node, public Drawable {
+public:
+    static DrawCounter* create() {
+        auto* node = new DrawCounter();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer&, const Color4B&) override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(ApplicationTest, HeadlessRunDrawsNoFrameAndAScreenshotOnlyTheLast) {
+    struct Case {
+        const char* name;
+        bool headless;
+        bool screenshot;
+        int draws;
+    };
+    for (const Case& c : {Case{"headless", true, false, 0}, Case{"screenshot", true, true, 1},
+                          Case{"window", false, false, 6}}) {
+        EngineHarness::resetEngine();
+        FileUtils::getInstance()->setWritablePath(harness.getWritableDir());
+        DrawCounter* counter = nullptr;
+        app.launch = [&counter] {
+            launchBoxes();
+            counter = DrawCounter::create();
+            Director::getInstance()->getRunningScene()->addChild(counter);
+            return true;
+        };
+        options.headless = c.headless;
+        options.seconds = 0.1;
+        options.dtSec = 1.0 / 60;
+        options.screenshotPath = c.screenshot ? harness.getWritableDir() + "last.png" : "";
+        ASSERT_EQ(app.run(options), 0) << c.name;
+        EXPECT_EQ(app.getFrameCount(), 6u) << c.name;
+        EXPECT_NEAR(Director::getInstance()->getElapsedSec(), 0.1, 1e-6) << c.name;
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->draws, c.draws) << c.name;
     }
 }
 

@@ -1,10 +1,13 @@
 // The board probe on fixed boards: golden output, and the errors of malformed files.
 #include "game/board/BoardProbe.h"
 
+#include "engine/core/Director.h"
+#include "engine/platform/Renderer.h"
 #include "engine/testing/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // std::count of output lines
 #include <fstream>
 #include <sstream>
 
@@ -214,6 +217,26 @@ TEST(BoardProbe, UnreadableFileIsAnError) {
     EXPECT_EQ(BoardProbe::run("/nonexistent/board.txt", out, err), 2);
     EXPECT_EQ(err.str(), "/nonexistent/board.txt: cannot be read\n");
     EXPECT_EQ(out.str(), "");
+}
+
+TEST(BoardProbe, DrawingEveryFrameChangesNothing) {
+    // Blasts, cascades, refills from the seeded source, a bounce and idle time.
+    const std::string text = std::string(kExplosiveBoard) +
+                             "swap 0 3 0 2\nseed 7\ntap 3 0\ntap 3 1\nwait 4\nswap 1 1 1 2\n";
+    const std::string undrawn = probe(text);
+    std::string drawn;
+    {
+        eng::EngineHarness harness;
+        auto renderer = eng::Renderer::createOffscreen(960, 640);
+        ASSERT_NE(renderer, nullptr);
+        eng::Director::getInstance()->setRenderer(renderer.get());
+        std::ostringstream out, err;
+        EXPECT_EQ(BoardProbe::runText(text, "board.txt", out, err), 0);
+        eng::Director::getInstance()->setRenderer(nullptr);
+        drawn = out.str();
+    }
+    EXPECT_GT(std::count(undrawn.begin(), undrawn.end(), '\n'), 10);
+    EXPECT_EQ(drawn, undrawn);
 }
 
 }  // namespace
