@@ -45,7 +45,8 @@ LOOKS = {
     "lichking": ("caster", "#7080c0", "#202a5a", "#80ffff"),
 }
 
-MOVE_SEC = 0.1
+# Kinds whose frames live in "monsterCommon" (the wave loader loads no sheet for them).
+COMMON_KINDS = (3,)
 
 
 def layer(shape, box, fill, fill2=None, outline="#1a1a1aff", width=3, rotation=0, **extra):
@@ -168,9 +169,53 @@ def sheet_for(monster):
     return {"name": "Monster_%d" % mid, "frames": frames}
 
 
+def cover_frames():
+    """The spawn cover: a shimmering shield, 10 frames ("hostile_immune_injury01.png" ...)."""
+    frames = []
+    for i in range(1, 11):
+        name = "hostile_immune_injury%02d.png" % i if i <= 9 else "hostile_immune_injury%d.png" % i
+        glow = 0.5 + 0.5 * math.sin(i / 10.0 * 2 * math.pi)
+        alpha = "%02x" % int(35 + 45 * glow)
+        frames.append({"name": name, "size": [130, 130], "layers": [
+            layer("circle", [5, 5, 120, 120], "#80d0ff" + alpha, outline="#e0f8ff", width=3 + 2 * glow),
+            layer("star", [50, 10 + 6 * glow, 30, 30], "#ffffffc0", outline=None, points=4,
+                  rotation=i * 9),
+        ]})
+    return frames
+
+
+def shot_frames(texture, colour, tip, count):
+    """A monster's projectile, pointing right (toward the wall), turning over its frames."""
+    frames = []
+    for i in range(1, count + 1):
+        frames.append({"name": texture % i, "size": [48, 20], "layers": [
+            layer("roundrect", [8, 8, 34, 4], colour, radius=1, width=1, rotation=(i - 1) * 4),
+            layer("triangle", [36, 4, 12, 12], tip, width=1, rotation=90),
+        ]})
+    return frames
+
+
+def common_sheet(monsters):
+    """The sheet every battle loads: kinds whose frames no wave sheet carries, the spawn cover,
+    the projectiles and the hit-immunity mark."""
+    frames = []
+    for m in monsters:
+        if m[0] in COMMON_KINDS:
+            frames.extend(sheet_for(m)["frames"])
+    frames.extend(cover_frames())
+    frames.extend(shot_frames("negative_bowandarrow%d.png", "#8a5a2a", "#d0d0d8", 4))
+    frames.extend(shot_frames("negative_stone%d.png", "#707070", "#a0a0a0", 4))
+    frames.extend(shot_frames("haihuang_ordinary_0_0%d.png", "#40b0ff", "#c0f0ff", 4))
+    return {"name": "monsterCommon", "frames": frames}
+
+
 def main():
     monsters = gen_basedata.all_monsters()
-    recipe = {"sheets": [sheet_for(m) for m in monsters]}
+    recipe = {"pictures": [{"file": "immuneinjury.png", "size": [64, 64], "layers": [
+        layer("circle", [4, 4, 56, 56], "#80d0ff90", outline="#ffffff", width=3),
+        {"text": "0", "at": [32, 32], "color": "#ffffff", "fontSize": 30}]}],
+              "sheets": [sheet_for(m) for m in monsters if m[0] not in COMMON_KINDS] +
+              [common_sheet(monsters)]}
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = os.path.join(root, "assets", "art", "monsters.json")
     with open(out, "w", encoding="utf-8", newline="\n") as f:
