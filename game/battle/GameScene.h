@@ -181,7 +181,7 @@ public:
     float getScore() const { return m_score; }
     int getSceneComboCount() const { return m_sceneComboCount; }
     float getComboFactor() const { return m_comboFactor; }
-    int getGameTime() const { return m_gameTime; }
+    int getGameTime() const override { return m_gameTime; }
     int getArenaCountdown() const { return m_arenaCountdown; }
     bool hasWaveStarted() const { return m_waveStartTime != 0; }
     int getStarCount() const { return m_starCount; }

@@ -38,6 +38,7 @@ public:
     bool isTouchBlocked() const override { return false; }
     bool isBattleClockRunning() const override { return true; }
     int getGuideStep() const override { return 1; }
+    int getGameTime() const override { return 0; }
     BoardLayer* getPlayerBoard() const override { return m_board; }
     bool isBoardRefreshUsed() const override { return false; }
     void clearBoardRefreshUsed() override {}

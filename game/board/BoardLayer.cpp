@@ -176,15 +176,35 @@ GemCellEx* BoardLayer::createBlock(int row, int col, int startRow, bool refill, 
     return gem;
 }
 
-GemCellEx* BoardLayer::createMineralBlock(int row, int col, int startRow) {
+GemCellEx* BoardLayer::createMineralBlock(int row, int col, int startRow, bool push) {
     if (!cellInBoard(row, col)) return nullptr;
     GemCellEx* stone = GemCellEx::create(generateGemCellMineralType(), kCellSize);
     if (stone == nullptr) return nullptr;
     stone->setPosition(getGemPosition(startRow, col));
     addChild(stone);
-    setCell(row, col, stone);
+    if (push) {
+        setCell(row, col, stone, true);
+    } else {
+        setCell(row, col, stone);
+    }
     m_allGems.emplace_back(stone);
     return stone;
+}
+
+void BoardLayer::setCell(int row, int col, GemCellEx* gem, bool push) {
+    if (!push || row != 0) {
+        setCell(row, col, gem);
+        return;
+    }
+    // The gem pushed out of the top row leaves without a report; a stone ends nothing there.
+    takeOffBoard(safeGetCell(BoardModel::kVisibleRows - 1, col));
+    for (int r = 0; r < BoardModel::kVisibleRows - 1; ++r) {
+        if (safeGetCell(r, col) != nullptr) continue;
+        if (GemCellEx* filler = createBlock(r, col, r, false, ELE_NONE)) {
+            filler->setPosition(getGemPosition(r, col));
+        }
+    }
+    m_model.pushColumn(col, gem);
 }
 
 void BoardLayer::putGem(int row, int col, bool empty, ELE_TYPE type, GemCellModifier modifier) {
@@ -208,7 +228,16 @@ void BoardLayer::takeOffBoard(GemCellEx* gem) {
     if (safeGetCell(gem->row, gem->col) == gem) setCell(gem->row, gem->col, nullptr);
     gem->marked = true;
     gem->setVisible(false);
-    if (m_selectedGem.get() == gem) m_selectedGem = nullptr;
+    // Whatever refers to the gem forgets it at once: the virus list, the selection, the hint.
+    m_model.gemRemoveFromVirus(gem);
+    if (m_selectedGem.get() == gem) {
+        gem->removeChildByTag(GemCellEx::kSelectionTag);
+        m_selectedGem = nullptr;
+    }
+    m_hintGems.erase(
+        std::remove_if(m_hintGems.begin(), m_hintGems.end(),
+                       [gem](const eng::RefPtr<GemCellEx>& hinted) { return hinted.get() == gem; }),
+        m_hintGems.end());
 }
 
 void BoardLayer::clearBoard(bool all) {
@@ -223,6 +252,8 @@ void BoardLayer::clearBoard(bool all) {
 }
 
 void BoardLayer::resetBoard(bool all) {
+    // The viruses on the board are placed again after the deal, as many as there were.
+    const int virusCount = static_cast<int>(m_model.virusGems.size());
     clearBoard(all);
     if (all || isBoardRefreshUsed()) {
         for (auto& entry : m_iceSprites) entry.second->removeFromParent();
@@ -232,11 +263,10 @@ void BoardLayer::resetBoard(bool all) {
     for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
         for (int col = 0; col < BoardModel::kColumns; ++col) {
             if (m_isMineral && m_firstDeal && row == 0) {
-                createMineralBlock(0, col, -2);
+                createMineralBlock(0, col, -2, false);
                 continue;
             }
             if (m_isMineral && safeGetCell(row, col) != nullptr) continue;
-            m_firstDeal = false;
             GemCellEx* gem = createBlock(row, col, row, false, ELE_NONE);
             if (gem == nullptr) continue;
             // No ready-made three: redraw while the gem repeats both gems to its left or
@@ -253,8 +283,12 @@ void BoardLayer::resetBoard(bool all) {
             }
         }
     }
+    m_firstDeal = false;
     const bool storyStage = m_scene != nullptr && m_scene->getCopyId() > 0 && !m_isArena;
-    if (storyStage && !all && !isBoardRefreshUsed()) placeStageHazards();
+    if (storyStage && !all && !isBoardRefreshUsed()) {
+        placeStageHazards();
+        placeVirusesAgain(virusCount);
+    }
     clearBoardRefreshUsed();
 }
 
@@ -439,6 +473,7 @@ void BoardLayer::exchangeAction(GemCellEx* a, GemCellEx* b) {
     }
     // A bounced swap is no move: the swap slots and the player's-move flag do not stay.
     clearSwap();
+    strikeWallForBouncedSwap();
     exchangeGemAndReverseAction(a, b);
 }
 

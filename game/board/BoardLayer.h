@@ -69,6 +69,9 @@ public:
     GemCellEx* board(int row, int col) const { return safeGetCell(row, col); }
     ELE_TYPE safeGetCellType(int row, int col) const { return m_model.safeGetCellType(row, col); }
     void setCell(int row, int col, GemCellEx* gem) { m_model.setCell(row, col, gem); }
+    // A push: the gem of row 6 in col leaves the board without a report, empty slots of rows
+    // 0 to 5 get new gems, rows 0 to 5 move up by one and gem takes row 0.
+    void setCell(int row, int col, GemCellEx* gem, bool push);
     void exchangeGemCellPos(GemCellEx* a, GemCellEx* b) { m_model.exchangeGemCellPos(a, b); }
     // The neighbour of the selected gem in a drag direction, or null.
     GemCellEx* getSideGemCell(DragDirection direction) const;
@@ -121,7 +124,8 @@ public:
     }
     // A stone of a mineral stage in (row, col), placed startRow rows up from the bottom (the
     // first deal's fall brings it to its cell).
-    GemCellEx* createMineralBlock(int row, int col, int startRow);
+    // With push, the stone enters row 0 from below and the column moves up (setCell).
+    GemCellEx* createMineralBlock(int row, int col, int startRow, bool push);
     static ELE_TYPE generateGemCellMineralType() { return ELE_STONE; }
 
     // The chain.
@@ -167,6 +171,46 @@ public:
     void removeIceSprite(const GemRemoveReport& report);
     bool indexHadIceSprite(int slot) const { return m_model.indexHadIceSprite(slot); }
 
+    // Hazards planted by monster skills. Choosing operations draw with lrand48 and leave slot
+    // at -1 (or return (0, 0)) when nothing qualifies.
+    // slot -1: choose a gem to infect; position is then its world point (the projectile's
+    // goal). slot >= 0: infect that gem with strength (nothing when it is gone or marked).
+    void setVirusToGem(int& slot, eng::Vec2& position, int strength);
+    // Freezes the row of a randomly chosen ordinary gem.
+    void addIceSprite();
+    // Ice flies from startWorld (0.3 s) onto one randomly chosen ordinary gem.
+    void addIceSpriteRandOne(const eng::Vec2& startWorld);
+    // slot -1: choose a gem; slot given: every ordinary gem of its row turns to wood.
+    void addWoodGemcell(int& slot);
+    // slot -1: choose a gem and return its world point; slot given: it turns to wood, (0, 0).
+    eng::Vec2 addRandWoodGem(int& slot);
+    // Greys every gem for 5 s; meanwhile each bounced swap strikes the wall.
+    void addGaryImageToGem();
+    // Ends the grey-out (the one-shot schedule "removeGrayImageFromGem" calls it after 5 s).
+    void removeGrayImageFromGem();
+
+    // Virus spreading, on the battle clock (the board's update calls it): from the virus gems
+    // to one free neighbour; directly into a fresh gem when no virus gem is left.
+    void addVirusSprite(bool immediate);
+    // Every virus gem strikes the wall, then the gem at (row, col) is infected.
+    void doVirusSpreadAnimation(int row, int col);
+    // Drops one gem from the virus list (a gem destroyed by a monster ability).
+    void gemRemoveFromVirus(GemCellEx* gem) { m_model.gemRemoveFromVirus(gem); }
+
+    // Mineral stages: the stone clock (the board's update calls it every 1.0 s) and the push
+    // of one stone row from below.
+    void updateMineral(float dtSec);
+    void boardAddMineral();
+
+    // Hazard state, for the battle, the probe and tests.
+    bool isVirusActive() const { return m_model.virusActive; }
+    int getVirusStrength() const { return m_model.virusStrength; }
+    const GemStateList& getVirusGems() const { return m_model.virusGems; }
+    bool isGrayActive() const { return m_model.grayActive; }
+    float getMineralTimer() const { return m_model.mineralTimer; }
+    bool isTouchLocked() const { return m_touchLocked; }
+    bool isMineral() const { return m_isMineral; }
+
     // Board skills: pending counters worked off after each settled chain, and the red marks.
     void doSceondSkill();
     void onTouchRedSpriteNum4(bool show, bool active, bool unused);
@@ -193,6 +237,16 @@ private:
     void refillAfterDestruction();
     int drawStageSlot(bool allowIce) const;
     void addIcePicture(int slot);
+    void addIceListener(eng::Node* ice);
+    void removeIceAt(int slot);
+    void refreshShownHint();
+    bool infectGem(GemCellEx* gem);
+    void cureGem(GemCellEx* gem);
+    void spreadOnClock();
+    void strikeWallWithVirus(GemCellEx* gem);
+    void strikeWallForBouncedSwap();
+    void turnToWood(GemCellEx* gem);
+    void placeVirusesAgain(int count);
     // A picture that starts as firstPicture, plays frames (delaySec each) and removes itself.
     void addPictureAnimation(const std::string& firstPicture,
                              const std::vector<std::string>& frames, float delaySec,

@@ -131,9 +131,15 @@ void BoardLayer::cbBeginExplosiveAction() {
     }
     for (GemState* state : wave.cured) {
         GemCellEx* gem = gemAt(state);
-        if (gem->virusSprite != nullptr) gem->virusSprite->removeFromParent();
-        gem->virusSprite = nullptr;
+        gem->removeVirusSrpite();
         gem->setTextureByEleType(gem->type);
+    }
+    // Ice goes with every gem that actually left its slot, listed in the report or not.
+    for (const GemStateList* gone : {&wave.removed, &wave.brokenWood, &wave.stones}) {
+        for (GemState* state : *gone) removeIceAt(getGemIndex(state->row, state->col));
+    }
+    for (const RemovalWave::Merge& merge : wave.merges) {
+        removeIceAt(getGemIndex(merge.gem->row, merge.gem->col));
     }
     if (m_selectedGem && safeGetCell(m_selectedGem->row, m_selectedGem->col) != m_selectedGem) {
         deselectCurrentGem(m_selectedGem.get());
@@ -261,7 +267,9 @@ void BoardLayer::beDestoryGemRunRemoveAction(GemCellEx* gem, bool last) {
     eng::RefPtr<GemCellEx> keep = gem;
     effect->runAction(eng::Sequence::create(
         play, eng::CallFunc::create([this, keep, last]() {
-            m_model.gemRemoveFromVirus(keep.get());
+            if (safeGetCell(keep->row, keep->col) == keep.get()) {
+                removeIceAt(getGemIndex(keep->row, keep->col));
+            }
             takeOffBoard(keep.get());
             // The refill waits for the next frame, after every gem of this destruction left.
             if (last)

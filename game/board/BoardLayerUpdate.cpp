@@ -47,8 +47,10 @@ void BoardLayer::hideHint() {
     m_hintShown = false;
 }
 
-void BoardLayer::update(float) {
+void BoardLayer::update(float dtSec) {
+    if (m_isMineral && !m_isArena) updateMineral(dtSec);
     if (m_isArena) quickCombo(1);
+    spreadOnClock();
     if (m_scene != nullptr && m_scene->isBattleClockRunning() && !m_busy) {
         ++m_hintTicks;
         if (m_hintTicks == 3) {

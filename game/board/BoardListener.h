@@ -44,6 +44,8 @@ public:
     // True while the battle clock runs (hint ticks and virus spreading count only then).
     virtual bool isBattleClockRunning() const = 0;
     virtual int getGuideStep() const = 0;
+    // Whole seconds the battle clock has run (viruses spread on every third).
+    virtual int getGameTime() const = 0;
     // The board the player touches (an opponent board refuses touches), or null.
     virtual BoardLayer* getPlayerBoard() const = 0;
 

@@ -132,6 +132,44 @@ public:
     bool hyperCubeUsed() const;
     bool bothHyperCube() const;
 
+    // ---- hazards ----
+    // Infects gem: its type is kept in typeBeforeVirus and becomes ELE_VIRUS, and it joins
+    // virusGems. A missing, marked or already infected gem is left alone (false).
+    bool infect(GemState* gem);
+    // Gives an infected gem its type back and drops it from virusGems; virusActive clears
+    // when the list becomes empty. False when the gem was not infected.
+    bool cure(GemState* gem);
+    // Where a monster's virus goes, or -1: any visible slot (row drawn first, then column)
+    // while no gem is infected, else one of the visible unmarked gems of type at most 5.
+    int chooseVirusSlot() const;
+    // The slot a spread infects, or -1: virus gems are drawn as candidates and each tries its
+    // neighbours in spreadOrder; a candidate with no free neighbour is dropped.
+    int findSpreadTarget() const;
+    // The neighbours a virus at (row, col) tries, in order: on the bottom and top rows toward
+    // the middle, right, left; inside up, down, right, left; on the side columns toward the
+    // middle, up, down.
+    static std::vector<int> spreadOrder(int row, int col);
+    // One virus strike: strength falls to a tenth (5 when that is 0) and is returned.
+    int nextVirusStrike();
+    // The gems viruses are placed on again after a deal: count picks, each among the visible
+    // gems not picked yet (at most as many as there are).
+    GemStateList drawVirusGems(int count) const;
+    // Visible gems that ice or wood may take: present, unmarked, no modifier, type at most 5
+    // (wood: below 6), and for ice no ice on the slot.
+    GemStateList iceCandidates() const;
+    GemStateList woodCandidates() const;
+    // The visible slots of row that a row of ice covers: a gem of type at most 5, no ice.
+    std::vector<int> iceRowSlots(int row) const;
+
+    // The stone clock of a mineral stage, advanced by dtSec: kLock from 11.5 s on while the
+    // board is full and idle, kPush at 12 s when it is also free of automatic moves (the timer
+    // starts again); else the push waits for a later tick.
+    enum class MineralStep { kNone, kLock, kPush };
+    MineralStep updateMineral(float dtSec, bool busy, bool automaticMovesLeft);
+    // Moves rows 0 to 5 of col up by one and puts stone in row 0; returns the gem that was in
+    // row 6 (now off the grid), or null. Rows 0 to 5 must hold gems.
+    GemState* pushColumn(int col, GemState* stone);
+
     // The gem type of a new gem: wood and mysterious when asked for, else one of the five
     // ordinary types drawn with lrand48.
     static ELE_TYPE generateGemCellType(ELE_TYPE ele);
@@ -146,9 +184,12 @@ public:
     int hintPartnerA = -1;
     int hintPartnerB = -1;
     bool partnerHintEnabled = true;
-    int woodCount = 0;         // stage wood not yet broken
-    GemStateList virusGems;    // infected gems, in the order they were infected
-    bool virusActive = false;  // viruses spread on the battle clock
+    int woodCount = 0;          // stage wood not yet broken
+    GemStateList virusGems;     // infected gems, in the order they were infected
+    bool virusActive = false;   // viruses spread on the battle clock
+    int virusStrength = 0;      // of the last virus planted; falls as viruses strike the wall
+    bool grayActive = false;    // the grey-out is on: bounced swaps strike the wall
+    float mineralTimer = 0.0f;  // seconds since the last stone row
 
 private:
     bool hasLineCombo(int row, int col, int dRow, int dCol);

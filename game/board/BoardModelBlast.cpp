@@ -86,11 +86,7 @@ void BoardModel::addMinderalGem(int row, int col, RemovalWave& wave, bool onlyIt
     for (const auto& step : kNeighbours) {
         GemState* gem = safeGetCell(row + step[0], col + step[1]);
         if (gem == nullptr) continue;
-        if (gem->infected) {
-            gem->infected = false;
-            gem->type = gem->typeBeforeVirus;
-            gemRemoveFromVirus(gem);
-            if (virusGems.empty()) virusActive = false;
+        if (cure(gem)) {
             wave.cured.push_back(gem);
         } else if (gem->type == ELE_WOOD) {
             woodCount = std::max(0, woodCount - 1);

@@ -22,6 +22,11 @@ void BoardRecorder::setPlayerBoard(BoardLayer* board) {
     if (board != nullptr && board->getParent() == nullptr) addChild(board);
 }
 
+void BoardRecorder::startBattleClock() {
+    m_battleClockRunning = true;
+    schedule([this](float) { ++m_gameTime; }, 1.0f, "battleClock");
+}
+
 int BoardRecorder::count(const std::string& call) const {
     int n = 0;
     for (const std::string& c : calls) n += c == call ? 1 : 0;

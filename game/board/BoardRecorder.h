@@ -46,6 +46,7 @@ public:
     bool isTouchBlocked() const override { return m_touchBlocked; }
     bool isBattleClockRunning() const override { return m_battleClockRunning && !m_gameOver; }
     int getGuideStep() const override { return m_guideStep; }
+    int getGameTime() const override { return m_gameTime; }
     BoardLayer* getPlayerBoard() const override { return m_playerBoard; }
     bool isBoardRefreshUsed() const override { return m_boardRefreshUsed; }
     void clearBoardRefreshUsed() override { m_boardRefreshUsed = false; }
@@ -56,6 +57,10 @@ public:
     void setTouchBlocked(bool blocked) { m_touchBlocked = blocked; }
     void setBattleClockRunning(bool running) { m_battleClockRunning = running; }
     void setBoardRefreshUsed(bool used) { m_boardRefreshUsed = used; }
+    void setGameTime(int seconds) { m_gameTime = seconds; }
+    // Runs the battle clock: one second of game time adds one to the game time, as the
+    // battle's clock does, and marks the battle clock running.
+    void startBattleClock();
     // Makes board the player's board and a child of this scene (when it has no parent yet).
     void setPlayerBoard(BoardLayer* board);
 
@@ -85,5 +90,6 @@ private:
     bool m_battleClockRunning = false;
     bool m_boardRefreshUsed = false;
     int m_guideStep = 1;
+    int m_gameTime = 0;
     BoardLayer* m_playerBoard = nullptr;  // a child
 };

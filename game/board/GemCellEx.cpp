@@ -1,5 +1,6 @@
 #include "game/board/GemCellEx.h"
 
+#include "engine/action/Actions.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Touch.h"
@@ -62,7 +63,9 @@ bool GemCellEx::initWithType(ELE_TYPE eleType, float size) {
 }
 
 void GemCellEx::setTextureByEleType(ELE_TYPE eleType) {
-    if (eng::SpriteFrame* frame = BoardArt::getFrame(pictureName(eleType))) setSpriteFrame(frame);
+    // An infected gem keeps the picture of its own colour under the virus overlay.
+    const ELE_TYPE shown = eleType == ELE_VIRUS ? typeBeforeVirus : eleType;
+    if (eng::SpriteFrame* frame = BoardArt::getFrame(pictureName(shown))) setSpriteFrame(frame);
     // Without its picture a gem still covers its cell, so it can be seen and touched.
     if (getContentSize().width <= 0.0f) setContentSize(eng::Size(cellSize, cellSize));
 }
@@ -120,4 +123,66 @@ void GemCellEx::onTouchEnded(eng::Touch*, eng::Event*) {
     // dragged ends its selection, and a second tap on the selected gem deselects it.
     BoardLayer* board = getBoard();
     if (board != nullptr) board->onTouchUp(this, dragHandled);
+}
+
+// ---- hazard pictures ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kWoodFrameSec = 0.1f;
+constexpr int kWoodFrames = 15;
+const char* const kGrayName = "gray";
+
+}  // namespace
+
+void GemCellEx::addVirusSprite() {
+    if (virusSprite != nullptr) return;
+    eng::Sprite* overlay = BoardArt::createSprite("gem_poison.png");
+    overlay->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    overlay->setScale(0.95f);
+    addChild(overlay, 5);
+    virusSprite = overlay;
+}
+
+void GemCellEx::removeVirusSrpite() {
+    if (virusSprite == nullptr) return;
+    virusSprite->removeFromParent();
+    virusSprite = nullptr;
+}
+
+std::string GemCellEx::grayPictureName(const std::string& picture) {
+    const size_t dot = picture.rfind('.');
+    if (dot == std::string::npos) return picture + "_gray";
+    return picture.substr(0, dot) + "_gray" + picture.substr(dot);
+}
+
+void GemCellEx::addGrayImage() {
+    if (getChildByName(kGrayName) != nullptr) return;
+    const ELE_TYPE shown = type == ELE_VIRUS ? typeBeforeVirus : type;
+    eng::Sprite* gray = BoardArt::createSprite(grayPictureName(pictureName(shown)));
+    gray->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(gray, 4, kGrayName);
+}
+
+void GemCellEx::removeGrayImage() {
+    while (eng::Node* gray = getChildByName(kGrayName)) gray->removeFromParent();
+}
+
+void GemCellEx::turnToWoodAction(std::function<void()> done) {
+    eng::Sprite* spell = BoardArt::createSprite("lich_king_2_01.png");
+    spell->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(spell, 30);
+    eng::FiniteTimeAction* play = eng::DelayTime::create(kWoodFrameSec * kWoodFrames);
+    if (eng::Animation* animation = BoardArt::createAnimation(
+            BoardArt::frameNames("lich_king_2_0%d.png", "lich_king_2_%d.png", 1, kWoodFrames),
+            kWoodFrameSec)) {
+        play = eng::Animate::create(animation);
+    }
+    spell->runAction(eng::Sequence::create(play, eng::CallFunc::create([this, done]() {
+                                               if (marked) return;  // left the board meanwhile
+                                               type = typeBeforeVirus = typeBeforeIce = ELE_WOOD;
+                                               setTextureByEleType(ELE_WOOD);
+                                               if (done) done();
+                                           }),
+                                           eng::RemoveSelf::create(), nullptr));
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/board/GemState.h"
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -37,6 +38,20 @@ public:
     void backToNormal();
     // Re-applies the decoration of the gem's modifier (through its board).
     void updateTex();
+
+    // Hazard pictures. The board model changes the gem's type; these change what is shown.
+    // The virus overlay "gem_poison.png" at the centre, scale 0.95 (once).
+    void addVirusSprite();
+    void removeVirusSrpite();
+    bool isAddVirusSPrite() const { return virusSprite != nullptr; }
+    // A child named "gray": the greyscale copy of the gem's picture (once).
+    void addGrayImage();
+    void removeGrayImage();
+    // Plays the wood spell (1.5 s), then the gem is wood; done runs after that, while the gem
+    // is still on its board.
+    void turnToWoodAction(std::function<void()> done);
+    // The greyscale copy of a picture name: "gem_red.png" -> "gem_red_gray.png".
+    static std::string grayPictureName(const std::string& picture);
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     void onTouchMoved(eng::Touch* touch, eng::Event* event);
