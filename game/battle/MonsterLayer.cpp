@@ -39,7 +39,6 @@ bool MonsterLayer::init(int copyId, bool isBoss) {
     m_copyId = copyId;
     m_isBoss = isBoss;
     m_copyData = DataPool::getInstance()->m_configCopy.getConfigCopyData(copyId);
-    m_loadToken = std::make_shared<int>(0);
     if (isBoss) {
         // The challenge has no waves: the layer counts as released from the start, so the
         // scene's 60 s clock runs as soon as the layer exists.
@@ -227,24 +226,17 @@ void MonsterLayer::nextWave() {
         addNextWaveResouresOver();
         return;
     }
-    // The layer may be gone when a picture arrives: the token says whether it still is.
-    std::weak_ptr<int> token = m_loadToken;
-    const unsigned generation = ++m_sheetGeneration;
+    // Loaded here, not in the background: when a wave's monsters appear must depend only on
+    // the battle clock, never on how fast pictures decode, so a battle replays exactly.
     for (const std::string& base : m_pendingSheets) {
-        eng::TextureCache::getInstance()->addImageAsync(
-            base + "png", [this, token, generation, base](eng::Texture2D* texture) {
-                if (token.expired() || generation != m_sheetGeneration) return;
-                if (texture != nullptr) {
-                    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(base + "plist",
-                                                                                  texture);
-                } else {
-                    eng::log(
-                        "MonsterLayer: sheet %spng did not load; its monsters show "
-                        "placeholders",
-                        base.c_str());
-                }
-                onSheetArrived();
-            });
+        eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(base + "png");
+        if (texture != nullptr) {
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(base + "plist", texture);
+        } else {
+            eng::log("MonsterLayer: sheet %spng did not load; its monsters show placeholders",
+                     base.c_str());
+        }
+        onSheetArrived();
     }
 }
 

@@ -102,6 +102,8 @@ public:
 
     // The monsters that were created and have not died, in creation order.
     const std::vector<eng::RefPtr<MonsterNode>>& getAliveMonsters() const { return m_alive; }
+    // Puts a monster built elsewhere on the field: a child at z and in the alive list.
+    void addMonster(MonsterNode* node, int z);
     // Takes node out of the alive list (its hp reached 0 or it left the fight).
     void removeFromAlive(MonsterNode* node);
     size_t getDeadPoolSize() const { return m_deadPool.size(); }
@@ -181,8 +183,6 @@ private:
     // Sheet loading of the current wave: entries asked for, and how many answered.
     std::vector<std::string> m_pendingSheets;
     size_t m_sheetsAnswered = 0;
-    unsigned m_sheetGeneration = 0;
-    std::shared_ptr<int> m_loadToken;  // expires with the layer
     std::vector<std::unique_ptr<MonsterDataManager>> m_summonWaves;
 
     int m_nextId = 0;

@@ -43,8 +43,7 @@ MonsterNode* MonsterLayer::spawnMonster(const MonsterData& data, const std::stri
     MonsterNode* node = MonsterNode::create(&copy, frame);
     if (node == nullptr) return nullptr;
     node->setFlippedX(true);
-    m_alive.emplace_back(node);
-    addChild(node, z);
+    addMonster(node, z);
     if (MonsterDataManager* wave = findWave(copy.getWave())) wave->onMonsterCreated();
     return node;
 }
@@ -200,6 +199,12 @@ MonsterNode* MonsterLayer::addSummonedSoldier(int lane) {
         eng::FadeIn::create(1.0f), eng::CallFunc::create([node] { node->runMonsterAction(); }),
         nullptr));
     return node;
+}
+
+void MonsterLayer::addMonster(MonsterNode* node, int z) {
+    if (node == nullptr) return;
+    m_alive.emplace_back(node);
+    addChild(node, z);
 }
 
 // ---- death bookkeeping ------------------------------------------------------------------

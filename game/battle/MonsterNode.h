@@ -70,6 +70,8 @@ public:
                     bool drain);
     void beAttackedAction(std::function<void()> end);
     void cbBeAttackedActionEnd();
+    // The death flight (once, whoever asks first), then end, then cbDeadActionEnd, which
+    // pools the node: the one way a killed monster leaves the field.
     void deadAction(std::function<void()> end);
     void cbDeadActionEnd();
 

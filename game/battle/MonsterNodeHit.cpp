@@ -234,7 +234,11 @@ void MonsterNode::deadAction(std::function<void()> end) {
     runAction(eng::Sequence::create(
         eng::Spawn::create(eng::RotateBy::create(0.5f, -720.0f),
                            eng::MoveTo::create(0.5f, getDeathTarget()), nullptr),
-        eng::CallFunc::create(std::move(end)), nullptr));
+        eng::CallFunc::create([this, end = std::move(end)] {
+            if (end) end();
+            cbDeadActionEnd();
+        }),
+        nullptr));
 }
 
 void MonsterNode::cbDeadActionEnd() {
