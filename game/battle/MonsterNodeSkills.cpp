@@ -5,7 +5,6 @@
 #include "game/app/SoundManger.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterAnimations.h"
-#include "game/battle/MonsterBoardCalls.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
 #include "game/battle/SkillLayer.h"
@@ -109,7 +108,7 @@ void MonsterNode::skillVirus() {
     const int strength = m_data->getConfig().skillAtk;
     int slot = -1;
     eng::Vec2 target;
-    if (board != nullptr) monster_board::setVirusToGem(board, slot, target, strength);
+    if (board != nullptr) board->setVirusToGem(slot, target, strength);
     if (slot < 0) {
         endSkill();
         return;
@@ -118,7 +117,7 @@ void MonsterNode::skillVirus() {
     auto infect = [this, keep, slot, target, strength]() mutable {
         int chosen = slot;
         eng::Vec2 at = target;
-        monster_board::setVirusToGem(keep.get(), chosen, at, strength);
+        keep->setVirusToGem(chosen, at, strength);
         endSkill();
     };
     eng::Scene* scene = getScene();
@@ -134,8 +133,7 @@ void MonsterNode::skillVirus() {
 void MonsterNode::skillIce() {
     playSkillSound(5);
     GameScene* game = getGameScene();
-    if (BoardLayer* board = game ? game->getPlayerBoard() : nullptr)
-        monster_board::addIceSprite(board);
+    if (BoardLayer* board = game ? game->getPlayerBoard() : nullptr) board->addIceSprite();
     auto* doAction = getChildByName("doAction");
     eng::FiniteTimeAction* wall = monster_anim::playFrames("ice_wall0_%d.png", 1, 19, 0.08f);
     if (doAction == nullptr) {
@@ -192,7 +190,7 @@ void MonsterNode::skillDestroyRandom() {
 void MonsterNode::skillIceOne() {
     GameScene* game = getGameScene();
     if (BoardLayer* board = game ? game->getPlayerBoard() : nullptr) {
-        monster_board::addIceSpriteRandOne(board, convertToWorldSpaceAR({0.0f, 0.0f}));
+        board->addIceSpriteRandOne(convertToWorldSpaceAR({0.0f, 0.0f}));
     }
     endSkill();
     moveAction([this] { cbMoveActionEnd(); }, 0.0f);
@@ -248,7 +246,7 @@ void MonsterNode::skillTree() {
     GameScene* game = getGameScene();
     BoardLayer* board = game ? game->getPlayerBoard() : nullptr;
     int slot = -1;
-    if (board != nullptr) monster_board::addWoodGemcell(board, slot);
+    if (board != nullptr) board->addWoodGemcell(slot);
     if (slot < 0) {
         endSkill();
         return;
@@ -257,7 +255,7 @@ void MonsterNode::skillTree() {
     eng::RefPtr<BoardLayer> keep(board);
     afterDelay(0.5f, "doTreeSkillAction", [this, keep, slot] {
         int chosen = slot;
-        monster_board::addWoodGemcell(keep.get(), chosen);
+        keep->addWoodGemcell(chosen);
         endSkill();
     });
 }
@@ -302,8 +300,7 @@ void MonsterNode::skillBlinding() {
     runAction(monster_anim::playFrames("ghost_mother_0_%d.png", 1, 14, 0.1f));
     afterDelay(1.4f, "doBlindingActionAdd", [this] {
         GameScene* game = getGameScene();
-        if (BoardLayer* board = game ? game->getPlayerBoard() : nullptr)
-            monster_board::addGaryImageToGem(board);
+        if (BoardLayer* board = game ? game->getPlayerBoard() : nullptr) board->addGaryImageToGem();
         endSkill();
     });
 }
@@ -335,7 +332,7 @@ void MonsterNode::skillJump() {
     BoardLayer* board = game ? game->getPlayerBoard() : nullptr;
     int slot = -1;
     eng::Vec2 target;
-    if (board != nullptr) target = monster_board::addRandWoodGem(board, slot);
+    if (board != nullptr) target = board->addRandWoodGem(slot);
     MonsterLayer* layer = getMonsterLayer();
     if (slot < 0 || layer == nullptr) {
         endSkill();
@@ -347,7 +344,7 @@ void MonsterNode::skillJump() {
         eng::JumpTo::create(0.5f, local, 80.0f, 1), eng::CallFunc::create([this, keep, slot] {
             if (m_dead) return;
             int chosen = slot;
-            monster_board::addRandWoodGem(keep.get(), chosen);
+            keep->addRandWoodGem(chosen);
             eng::RefPtr<MonsterNode> self(this);  // the pool may free it below
             removeFromVector();
             setDead();
