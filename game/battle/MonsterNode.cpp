@@ -70,6 +70,9 @@ void MonsterNode::setDead() {
 
 // ---- animations -------------------------------------------------------------------------
 
+// Kept per monster kind: every node of a kind plays the same frames, so each animation is
+// built once however many nodes (repeats of a cyclic stage, summons) the kind brings.
+
 eng::Animation* MonsterNode::getCachedAnimation(const std::string& key,
                                                 const std::vector<std::string>& frames,
                                                 float delaySec) {
@@ -81,22 +84,22 @@ eng::Animation* MonsterNode::getCachedAnimation(const std::string& key,
 }
 
 eng::Animation* MonsterNode::getMoveAnimation() {
-    return getCachedAnimation("move_" + std::to_string(getMonsterId()),
+    return getCachedAnimation("move_" + std::to_string(m_data->getMonsterId()),
                               m_data->getMoveAnimateFrames(), kWalkFrameSec);
 }
 
 eng::Animation* MonsterNode::getAttackAnimation() {
-    return getCachedAnimation("Attack_" + std::to_string(getMonsterId()),
+    return getCachedAnimation("Attack_" + std::to_string(m_data->getMonsterId()),
                               m_data->getAttackAnimateFrames(), kAttackFrameSec);
 }
 
 eng::Animation* MonsterNode::getRestAnimation() {
-    return getCachedAnimation("rest_" + std::to_string(getMonsterId()),
+    return getCachedAnimation("rest_" + std::to_string(m_data->getMonsterId()),
                               m_data->getRestAnimateFrames(), kRestFrameSec);
 }
 
 eng::Animation* MonsterNode::getBeAttackedAnimation(float delaySec) {
-    return getCachedAnimation("beAttack_" + std::to_string(getMonsterId()),
+    return getCachedAnimation("beAttack_" + std::to_string(m_data->getMonsterId()),
                               m_data->getBeAttackedAnimateFrames(), delaySec);
 }
 
