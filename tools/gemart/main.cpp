@@ -1,8 +1,9 @@
-// gemart: paints the board's pictures (gems, special-gem decorations and the hypercube's
-// particle emitter, markers, effects, destruction frames, grade pictures, the board
-// background) into an asset folder.
+// gemart: paints the board's pictures (gems and their greyscale copies, special-gem
+// decorations and the hypercube's particle emitter, markers, effects, destruction frames,
+// grade pictures, the board background and frame, the hazards' frames) into an asset folder.
 // Every gem colour has its own shape, so the colours can be told apart without colour vision.
 #include "tools/gemart/GemCanvas.h"
+#include "tools/gemart/HazardArt.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -25,6 +26,12 @@ bool g_ok = true;
 
 void save(const GemCanvas& canvas, const std::string& name) {
     if (!canvas.savePng(g_outDir + "/" + name)) g_ok = false;
+}
+
+// A gem picture and its greyscale copy ("gem_red.png" and "gem_red_gray.png").
+void saveGem(const GemCanvas& canvas, const std::string& name) {
+    save(canvas, name);
+    save(grayCopy(canvas), name.substr(0, name.rfind('.')) + "_gray.png");
 }
 
 std::string numbered(const char* format, int n) {
@@ -143,7 +150,7 @@ void paintGems() {
                     Color{80, 80, 85, 200});
             }
         }
-        save(c, gem.name);
+        saveGem(c, gem.name);
     }
     // Wood: a crate of planks.
     GemCanvas wood(kCell, kCell);
@@ -152,7 +159,7 @@ void paintGems() {
         wood.fill(GemCanvas::rect(9, 9 + plank * 17.0f, 50, 14), Color{170, 110, 55, 255});
     }
     wood.fill(GemCanvas::polygon({9, 13, 13, 9, 59, 55, 55, 59}), Color{120, 72, 32, 255});
-    save(wood, "gem_wood.png");
+    saveGem(wood, "gem_wood.png");
 
     GemCanvas ice(kCell, kCell);
     ice.fill(GemCanvas::rect(3, 3, 62, 62), Color{190, 235, 255, 130});
@@ -386,6 +393,7 @@ int main(int argc, char** argv) {
     paintEffects();
     paintGrades();
     paintBoard();
+    if (!paintHazards(g_outDir)) g_ok = false;
     TTF_Quit();
     return g_ok ? 0 : 1;
 }
