@@ -45,6 +45,8 @@ struct MonsterFixture {
                             const std::string& extraMonsters = "", long seed = 7) {
         eng::UserDefault::destroyInstance();
         eng::FileUtils::getInstance()->addSearchPath(GEMWALL_TEST_ASSETS);
+        eng::FileUtils::getInstance()->addSearchPath(std::string(GEMWALL_TEST_ASSETS) +
+                                                     "/gameData");
         srand48(seed);
         harness.setClock(1700000000);
         DataPool::destroyInstance();

@@ -1,5 +1,10 @@
 #include "MonsterFixture.h"
 
+#include "game/content/SkillManager.h"
+#include "game/player/UserXmlEncryption.h"
+
+#include <algorithm>
+
 #include <set>
 #include <vector>
 
@@ -53,13 +58,15 @@ TEST(MonsterWaves, TheLastMonsterGoneEndsTheWavesAndStopsTheClock) {
 }
 
 TEST(MonsterWaves, AWaveWhoseSheetsFailStillComes) {
-    // No sheet of monster 1 ships with the test assets: the failed loads count as answers.
-    MonsterFixture f(waveTables({"1:0:0:1,1"}));
+    // Kind 99 has no sheet: the failed load counts as an answer and the wave goes on.
+    MonsterFixture f(waveTables({"1:0:0:99,99"}), "",
+                     "<item id=\"99\" name=\"Unseen\" move_tex=\"m_unseen_move_%d.png\" "
+                     "move_num=\"8\" hp=\"60\" weight=\"100\" speed=\"20\" interval=\"3\"/>");
     MonsterLayer* layer = f.makeLayer(1);
     f.seconds(2.05f);
-    for (int i = 0; i < 200 && layer->getAliveMonsters().empty(); ++i) f.harness.step(0.05f);
     EXPECT_EQ(layer->getAliveMonsters().size(), 2u);
     EXPECT_FALSE(layer->isLoading());
+    EXPECT_TRUE(f.harness.hasLogLine("sheet Monster_99.png did not load"));
 }
 
 TEST(MonsterWaves, APauseWaveHoldsTheClockUntilTheFieldIsEmpty) {
@@ -183,6 +190,111 @@ TEST(MonsterAiming, NearestFirstEachOnceThenANewRound) {
     for (MonsterNode* node : {a, b, c}) node->setOnScreen(false);
     EXPECT_EQ(l->getMonsterNear(0, true, counter, false), nullptr);
     EXPECT_EQ(counter, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct FairySkillFixture : MonsterFixture {
+    FairySkillFixture() : MonsterFixture(waveTables({})) {
+        SkillManager::destroyInstance();
+        makeLayer(1);
+        near = placeMonster(1, 300.0f, 500.0f, 21);
+        far = placeMonster(1, 100.0f, 500.0f, 22);
+        for (MonsterNode* node : {near, far}) {
+            node->cancelProtectiveCover();
+            node->setOnScreen(true);
+        }
+        sender = eng::Node::create();
+        sender->setPosition(800.0f, 500.0f);
+        scene->addChild(sender);
+    }
+    ~FairySkillFixture() { SkillManager::destroyInstance(); }
+
+    MonsterNode* near = nullptr;
+    MonsterNode* far = nullptr;
+    eng::Node* sender = nullptr;
+};
+
+TEST(MonsterFairySkills, OnAnEmptyFieldNothingHappens) {
+    MonsterFixture f(waveTables({}));
+    MonsterLayer* layer = f.makeLayer(1);
+    EXPECT_FALSE(layer->onTouchSpriteCommon(SKILL_GREEN_1));
+    layer->onTouchGreenSpriteNum1(nullptr);
+    layer->onTouchRedSpriteNum1(nullptr);
+    layer->onTouchBlueSpriteNum4(nullptr);
+    f.seconds(3.0f);
+    EXPECT_TRUE(layer->getTargetList().empty());
+}
+
+TEST(MonsterFairySkills, ASingleTargetSkillHitsOneMonsterAfterItsAnimation) {
+    FairySkillFixture f;
+    f.layer->onTouchGreenSpriteNum1(f.sender);
+    ASSERT_EQ(f.layer->getTargetList().size(), 1u);
+    MonsterNode* target = f.layer->getTargetList().front().get();
+    const int damage = f.layer->getSkillInteger();
+    ASSERT_GT(damage, 0);
+    f.seconds(0.7f);
+    EXPECT_EQ(target->getMonsterData()->getHp(), 100);
+    f.seconds(0.2f);
+    EXPECT_LE(target->getMonsterData()->getHp(), std::max(0, 100 - damage));
+    const int others = f.near->getMonsterData()->getHp() + f.far->getMonsterData()->getHp() -
+                       target->getMonsterData()->getHp();
+    EXPECT_EQ(others, 100);
+}
+
+TEST(MonsterFairySkills, TheFreezeHoldsEveryMonsterThenLetsThemWalk) {
+    FairySkillFixture f;
+    f.near->runMonsterAction();
+    f.far->runMonsterAction();
+    f.layer->onTouchBlueSpriteNum4(f.sender);
+    const float holdSec = 0.45f + f.layer->getSkillTime() + 0.3f;
+    const float x = f.near->getPositionX();
+    EXPECT_TRUE(f.near->isOnIce());
+    EXPECT_TRUE(f.far->isOnIce());
+    f.seconds(holdSec - 0.1f);
+    EXPECT_FLOAT_EQ(f.near->getPositionX(), x);
+    EXPECT_EQ(f.near->getMonsterData()->getHp(), 100);  // no damage
+    f.seconds(0.5f);
+    EXPECT_FALSE(f.near->isOnIce());
+    f.seconds(1.0f);
+    EXPECT_GT(f.near->getPositionX(), x);
+}
+
+TEST(MonsterFairySkills, TheSixVolleysReChooseTheirTargetsAndSkipTheDead) {
+    FairySkillFixture f;
+    f.far->beAttacked(MonsterNode::kKillAllDamage, 1, 1, 2, 2, 0.0f, false, false);
+    f.layer->onTouchRedSpriteNum1(f.sender);
+    f.seconds(2.0f);
+    // Every volley went to the one monster left alive.
+    EXPECT_LT(f.near->getMonsterData()->getHp(), 100);
+}
+
+TEST(MonsterBossChallenge, ABossEveryFiveSecondsInTheFirstThreeLanes) {
+    MonsterFixture f(waveTables({}));
+    UserXmlEncryption::setUserDataIntegerForKey("challengeBossId", 2);
+    MonsterLayer* layer = f.makeLayer(0, true);
+    EXPECT_TRUE(layer->isActive());
+    EXPECT_EQ(layer->getAliveMonsters().size(), 1u);
+    f.seconds(20.05f);
+    ASSERT_EQ(layer->getAliveMonsters().size(), 5u);
+    std::set<int> ids;
+    for (const auto& node : layer->getAliveMonsters()) {
+        EXPECT_LE(node->getRowIndex(), 2);
+        EXPECT_FLOAT_EQ(node->getPositionY() - node->getRowIndex() * 115.0f, 50.0f) << "lane";
+        ids.insert(node->getMonsterId());
+    }
+    EXPECT_EQ(ids.size(), 5u);
+}
+
+TEST(MonsterBossChallenge, AMissingBossRecordBringsNoBoss) {
+    MonsterFixture f(waveTables({}));
+    UserXmlEncryption::setUserDataIntegerForKey("challengeBossId", 77);
+    MonsterLayer* layer = f.makeLayer(0, true);
+    f.seconds(6.0f);
+    EXPECT_TRUE(layer->getAliveMonsters().empty());
+    EXPECT_TRUE(f.harness.hasLogLine("challenge boss 77 does not exist"));
 }
 
 }  // namespace
