@@ -175,9 +175,9 @@ def cover_frames():
     for i in range(1, 11):
         name = "hostile_immune_injury%02d.png" % i if i <= 9 else "hostile_immune_injury%d.png" % i
         glow = 0.5 + 0.5 * math.sin(i / 10.0 * 2 * math.pi)
-        alpha = "%02x" % int(35 + 45 * glow)
+        alpha = "%02x" % int(18 + 30 * glow)
         frames.append({"name": name, "size": [130, 130], "layers": [
-            layer("circle", [5, 5, 120, 120], "#80d0ff" + alpha, outline="#e0f8ff", width=3 + 2 * glow),
+            layer("circle", [5, 5, 120, 120], "#80d0ff" + alpha, outline="#e0f8ffc0", width=2 + 2 * glow),
             layer("star", [50, 10 + 6 * glow, 30, 30], "#ffffffc0", outline=None, points=4,
                   rotation=i * 9),
         ]})
