@@ -169,12 +169,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
             }
             continue;
         }
-        if (!inCommands && boardRows < BoardModel::kVisibleRows &&
-            (boardRows > 0 || isBoardRow(words))) {
-            if (words.size() != BoardModel::kColumns) {
-                return fail("a board row has 6 tokens, this one has " +
-                            std::to_string(words.size()));
-            }
+        if (!inCommands && boardRows < BoardModel::kVisibleRows && isBoardRow(words)) {
             const int row = BoardModel::kVisibleRows - 1 - boardRows;
             for (int col = 0; col < BoardModel::kColumns; ++col) {
                 Slot& slot = script.rows[row][col];
@@ -416,6 +411,7 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         return 2;
     }
     BattleRun::loadBattleSheets();
+    BattleRun::preloadStageSheets(script.stage);
     srand48(script.seed);
     ProbeClock clock;
     ProbeScene* scene = ProbeScene::create(script.stage, script.mineral, out, clock);

@@ -2,6 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
 #include "game/app/LoadHelper.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
@@ -9,6 +10,8 @@
 #include "game/content/DataPool.h"
 
 #include <cstdio>  // snprintf for the summary line
+#include <set>
+#include <vector>
 
 void BattleRun::loadTables() {
     if (!DataPool::getInstance()->m_configCopy.getAllCopyDataId().empty()) return;
@@ -29,9 +32,39 @@ void BattleRun::loadBattleSheets() {
     }
 }
 
+void BattleRun::preloadStageSheets(int copyId) {
+    DataPool* pool = DataPool::getInstance();
+    std::set<int> ids;
+    for (const ConfigCopyWaveData& wave :
+         pool->m_configCopyWave.getConfigCopyWaveDataList(copyId)) {
+        for (const auto& row : pool->m_configWaveMonster.getWaveMonsterDataList(wave.wave_id)) {
+            ids.insert(row.monster_id);
+        }
+    }
+    std::vector<std::string> sheets;
+    for (int id : ids) {
+        if (id == 18) sheets.push_back("Monster_17.");
+        if (id == 19) sheets.push_back("monsterSkill_8_2.");
+        sheets.push_back("Monster_" + std::to_string(id) + ".");
+        const int skill = pool->m_configMonster.getConfigMonsterData(id).skillType;
+        if (skill > 0) sheets.push_back("monsterSkill_" + std::to_string(skill) + ".");
+        if (skill == 3 || skill == 8 || skill == 10) {
+            sheets.push_back("monsterSkill_" + std::to_string(skill) + "_2.");
+        }
+    }
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (const std::string& base : sheets) {
+        if (!files->isFileExist(base + "plist") || !files->isFileExist(base + "png")) continue;
+        eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(base + "png");
+        if (texture != nullptr) frames->addSpriteFramesWithFile(base + "plist", texture);
+    }
+}
+
 GameScene* BattleRun::createStage(int copyId, bool isMineral) {
     loadTables();
     loadBattleSheets();
+    preloadStageSheets(copyId);
     return GameScene::createForStage(copyId, isMineral);
 }
 

@@ -13,6 +13,10 @@ public:
     static void loadTables();
     // Registers the frames of the battle's sheets that exist (the loading screen's list).
     static void loadBattleSheets();
+    // Loads at once the monster sheets the waves of stage copyId use, so that the monster
+    // layer's background loads find them ready: a battle's course must not depend on how fast
+    // a loader thread decodes a picture.
+    static void preloadStageSheets(int copyId);
     // Tables, sheets, then GameScene::create for story stage copyId; null when it fails.
     static GameScene* createStage(int copyId, bool isMineral);
     // "battle: stage N, result win|lose|running, stars S, score X, waves W/T, killed K,

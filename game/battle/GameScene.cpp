@@ -8,6 +8,7 @@
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/scene/ClippingRectNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/SoundManger.h"
@@ -144,7 +145,10 @@ bool GameScene::init() {
     auto* scroll = eng::Node::create();
     scroll->setName("scroll");
     scroll->setContentSize(board->getBgSize());
-    scroll->setPosition(0.43f * visible.width, 0.05f * visible.height);
+    // On the wide layout the wall moves right (x 1.18), and so does the board, so that the
+    // board never covers the wall.
+    scroll->setPosition(0.43f * visible.width * (m_wideScreen ? 1.18f : 1.0f),
+                        0.05f * visible.height);
     addChild(scroll, 1);
     scroll->addChild(board);
     m_playerBoard = board;
@@ -235,7 +239,9 @@ void GameScene::startGame(float) {
 void GameScene::addTaskBanner() {
     const float width = m_wideScreen ? 400.0f : 240.0f;
     auto* banner = eng::Sprite::create("battle_task.png");
-    banner->setPosition(160.0f, m_wideScreen ? 475.0f : 480.0f);
+    // Centred at x 160, or further right when that would push its left end off the screen.
+    const float centreX = std::max(160.0f, 0.5f * width + 10.0f);
+    banner->setPosition(centreX, m_wideScreen ? 475.0f : 480.0f);
     const eng::Size size = banner->getContentSize();
     if (size.width > 0.0f) banner->setScale(width / size.width);
     addChild(banner, 4);
@@ -251,12 +257,16 @@ void GameScene::addTaskBanner() {
     } else {
         text = texts.getText(10037, UserDataManager::getUserInfiniteScore());
     }
+    // The text area: the banner's width less 20, clipped, so a long text scrolls inside it.
+    const float areaWidth = width - 20.0f;
+    auto* area = eng::ClippingRectNode::create(eng::Rect(0.0f, -20.0f, areaWidth, 40.0f));
+    area->setPosition(centreX + 10.0f - 0.5f * areaWidth, m_wideScreen ? 475.0f : 485.0f);
+    addChild(area, 5);
     auto* label = eng::Label::createWithSystemFont(text, "Arial", 25);
     label->setAnchorPoint({0.0f, 0.5f});
-    label->setPosition(170.0f - 0.5f * (width - 20.0f), m_wideScreen ? 475.0f : 485.0f);
     label->setName("taskText");
-    addChild(label, 5);
-    const float overflow = label->getContentSize().width - (width - 20.0f - 15.0f);
+    area->addChild(label);
+    const float overflow = label->getContentSize().width - (areaWidth - 15.0f);
     if (overflow > 0.0f) {
         const eng::Vec2 start = label->getPosition();
         label->runAction(eng::RepeatForever::create(eng::Sequence::create(

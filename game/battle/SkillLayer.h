@@ -60,6 +60,7 @@ public:
     int getShownWaveTotal() const { return m_waveTotal; }
     int getShownGameTime() const { return m_gameTime; }
     int getShownHp() const { return m_hp; }
+    int getShownArenaCountdown() const { return m_arenaCountdown; }
     int getShownBaseHp() const { return m_baseHp; }
     bool isSlotSealed(int slot) const { return slot >= 1 && slot <= 4 && m_sealed[slot - 1]; }
     // Where a flying coin ends (scene units).

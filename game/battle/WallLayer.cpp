@@ -67,9 +67,10 @@ GameScene* WallLayer::getGameScene() const {
 }
 
 std::string WallLayer::wallImageFor(int hp, int pictureReference) {
-    const float reference = static_cast<float>(pictureReference);
-    if (static_cast<float>(hp) >= 0.66f * reference) return "railFirst01.png";
-    if (static_cast<float>(hp) >= 0.33f * reference) return "railFirst02.png";
+    // In whole numbers, so that exactly 66 % still counts as 66 %.
+    const long long scaled = 100LL * hp;
+    if (scaled >= 66LL * pictureReference) return "railFirst01.png";
+    if (scaled >= 33LL * pictureReference) return "railFirst02.png";
     return "railFirst03.png";
 }
 
