@@ -256,9 +256,7 @@ void BoardLayer::resetBoard(bool all) {
     const int virusCount = static_cast<int>(m_model.virusGems.size());
     clearBoard(all);
     if (all || isBoardRefreshUsed()) {
-        for (auto& entry : m_iceSprites) entry.second->removeFromParent();
-        m_iceSprites.clear();
-        m_model.clearIce();
+        while (!m_iceSprites.empty()) removeIceAt(m_iceSprites.begin()->first);
     }
     for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
         for (int col = 0; col < BoardModel::kColumns; ++col) {
@@ -313,6 +311,7 @@ void BoardLayer::newGame(bool all) {
 }
 
 void BoardLayer::refresh(bool all) {
+    reportHazard(BoardHazardEvent::Kind::kRedeal, 0, 0, 0, all);
     hideHint();
     newGame(all);
     if (m_redMarkActive) onTouchRedSpriteNum4(true, true, false);

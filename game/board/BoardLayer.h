@@ -116,6 +116,10 @@ public:
     // of the gem there; an empty slot when empty is set. For fixed boards (the board probe,
     // fixtures); draws no random number.
     void putGem(int row, int col, bool empty, ELE_TYPE type, GemCellModifier modifier);
+    // For fixed boards too: the gem in the visible slot (row, col) gets the virus (the
+    // viruses become active), and ice is laid on or taken off a visible slot, at once.
+    void putVirus(int row, int col);
+    void putIce(int row, int col, bool on);
 
     // Gem creation.
     GemCellEx* createBlock(int row, int col, int startRow, bool refill, ELE_TYPE ele);
@@ -247,6 +251,7 @@ private:
     void strikeWallForBouncedSwap();
     void turnToWood(GemCellEx* gem);
     void placeVirusesAgain(int count);
+    void reportHazard(BoardHazardEvent::Kind kind, int row, int col, int type, bool on);
     // A picture that starts as firstPicture, plays frames (delaySec each) and removes itself.
     void addPictureAnimation(const std::string& firstPicture,
                              const std::vector<std::string>& frames, float delaySec,

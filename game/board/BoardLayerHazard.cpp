@@ -49,6 +49,7 @@ void BoardLayer::addIcePicture(int slot) {
     addIceListener(ice);
     m_iceSprites[slot] = ice;
     m_model.addIce(slot);
+    reportHazard(BoardHazardEvent::Kind::kIce, row, col, 0, true);
 }
 
 void BoardLayer::placeVirusesAgain(int count) {
@@ -88,7 +89,9 @@ void BoardLayer::placeStageHazards() {
             const int slot = drawStageSlot(true);
             const int row = slot / BoardModel::kColumns, col = slot % BoardModel::kColumns;
             takeOffBoard(safeGetCell(slot));
-            createBlock(row, col, row, false, ELE_WOOD);
+            if (createBlock(row, col, row, false, ELE_WOOD) != nullptr) {
+                reportHazard(BoardHazardEvent::Kind::kWood, row, col, ELE_WOOD, true);
+            }
         }
     }
     if (m_stageData.type == 2 || !m_iceSprites.empty()) {
@@ -155,6 +158,7 @@ void BoardLayer::addIceSprite() {
         addIceListener(ice);
         m_iceSprites[slot] = ice;
         m_model.addIce(slot);
+        reportHazard(BoardHazardEvent::Kind::kIce, row, col, 0, true);
         lastPosition = getGemPosition(row, col);
     }
     // The wall of ice closing over the row.
@@ -207,8 +211,34 @@ void BoardLayer::addIceSpriteRandOne(const eng::Vec2& startWorld) {
             addIceListener(ice);
             m_iceSprites[slot] = ice;
             m_model.addIce(slot);
+            reportHazard(BoardHazardEvent::Kind::kIce, gem->row, gem->col, 0, true);
         }),
         nullptr));
+}
+
+void BoardLayer::putVirus(int row, int col) {
+    if (row < 0 || row >= BoardModel::kVisibleRows) return;
+    GemCellEx* gem = safeGetCell(row, col);
+    if (gem != nullptr && infectGem(gem)) m_model.virusActive = true;
+}
+
+void BoardLayer::putIce(int row, int col, bool on) {
+    if (row < 0 || row >= BoardModel::kVisibleRows || col < 0 || col >= BoardModel::kColumns) {
+        return;
+    }
+    const int slot = getGemIndex(row, col);
+    if (!on) {
+        removeIceAt(slot);
+        return;
+    }
+    if (indexHadIceSprite(slot)) return;
+    eng::Sprite* ice = BoardArt::createSprite("gem_ice.png");
+    if (ice->getContentSize().width <= 0.0f) ice->setContentSize(eng::Size(kCellSize, kCellSize));
+    ice->setPosition(getGemPosition(row, col));
+    addChild(ice, 100, slot);
+    addIceListener(ice);
+    m_iceSprites[slot] = ice;
+    m_model.addIce(slot);
 }
 
 void BoardLayer::removeIceAt(int slot) {
@@ -217,6 +247,8 @@ void BoardLayer::removeIceAt(int slot) {
     ice->second->removeFromParent();
     m_iceSprites.erase(ice);
     m_model.removeIce(slot);
+    reportHazard(BoardHazardEvent::Kind::kIce, slot / BoardModel::kColumns,
+                 slot % BoardModel::kColumns, 0, false);
 }
 
 // ---- wood by monsters ----------------------------------------------------------------------
@@ -265,7 +297,9 @@ eng::Vec2 BoardLayer::addRandWoodGem(int& slot) {
 void BoardLayer::turnToWood(GemCellEx* gem) {
     eng::RefPtr<GemCellEx> keep = gem;
     gem->turnToWoodAction([this, keep]() {
-        if (safeGetCell(keep->row, keep->col) == keep.get()) refreshShownHint();
+        if (safeGetCell(keep->row, keep->col) != keep.get()) return;
+        reportHazard(BoardHazardEvent::Kind::kWood, keep->row, keep->col, ELE_WOOD, true);
+        refreshShownHint();
     });
     // The spell is timed by the board too, so the board settles only after it.
     runAction(eng::DelayTime::create(kWoodSpellSec));
@@ -278,6 +312,7 @@ void BoardLayer::addGaryImageToGem() {
         GemCellEx* gem = safeGetCell(slot);
         if (gem != nullptr && !gem->marked) gem->addGrayImage();
     }
+    if (!m_model.grayActive) reportHazard(BoardHazardEvent::Kind::kGray, 0, 0, 0, true);
     m_model.grayActive = true;
     // A second blinding starts the 5 s again.
     unschedule("removeGrayImageFromGem");
@@ -290,6 +325,7 @@ void BoardLayer::removeGrayImageFromGem() {
     for (eng::Node* child : getChildren()) {
         if (auto* gem = dynamic_cast<GemCellEx*>(child)) gem->removeGrayImage();
     }
+    if (m_model.grayActive) reportHazard(BoardHazardEvent::Kind::kGray, 0, 0, 0, false);
     m_model.grayActive = false;
 }
 
@@ -314,6 +350,7 @@ void BoardLayer::updateMineral(float dtSec) {
 void BoardLayer::boardAddMineral() {
     m_hintTicks = 0;
     hideHint();
+    reportHazard(BoardHazardEvent::Kind::kPush, 0, 0, 0, true);
     for (int col = 0; col < BoardModel::kColumns; ++col) createMineralBlock(0, col, -1, true);
     shuffleAllDown();
 }

@@ -133,6 +133,13 @@ void BoardLayer::cbBeginExplosiveAction() {
         GemCellEx* gem = gemAt(state);
         gem->removeVirusSrpite();
         gem->setTextureByEleType(gem->type);
+        reportHazard(BoardHazardEvent::Kind::kCure, gem->row, gem->col, gem->type, false);
+    }
+    for (GemState* state : wave.brokenWood) {
+        reportHazard(BoardHazardEvent::Kind::kWood, state->row, state->col, ELE_WOOD, false);
+    }
+    for (GemState* state : wave.stones) {
+        reportHazard(BoardHazardEvent::Kind::kStone, state->row, state->col, ELE_STONE, false);
     }
     // Ice goes with every gem that actually left its slot, listed in the report or not.
     for (const GemStateList* gone : {&wave.removed, &wave.brokenWood, &wave.stones}) {
@@ -336,6 +343,7 @@ void BoardLayer::removeIceSprite(const GemRemoveReport& report) {
             ice->second->removeFromParent();
             m_iceSprites.erase(ice);
             m_model.removeIce(slot);
+            reportHazard(BoardHazardEvent::Kind::kIce, gem->row, gem->col, 0, false);
             if (safeGetCell(slot) == gem.get()) setCell(gem->row, gem->col, nullptr);
         }
     }

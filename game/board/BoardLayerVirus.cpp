@@ -4,6 +4,7 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "game/board/BoardArt.h"
+#include "game/board/BoardText.h"
 
 #include <cstdio>  // snprintf for the strike label
 
@@ -31,9 +32,26 @@ void playVirusFrames(GemCellEx* gem, const char* below10, const char* from10) {
 
 }  // namespace
 
+void BoardLayer::reportHazard(BoardHazardEvent::Kind kind, int row, int col, int type, bool on) {
+    if (m_scene == nullptr) return;
+    BoardHazardEvent event;
+    event.kind = kind;
+    event.row = row;
+    event.col = col;
+    event.type = type;
+    event.on = on;
+    if (kind == BoardHazardEvent::Kind::kPush) {
+        for (int c = 0; c < BoardModel::kColumns; ++c) {
+            event.out.push_back(BoardText::token(safeGetCell(BoardModel::kVisibleRows - 1, c)));
+        }
+    }
+    m_scene->onHazardEvent(event);
+}
+
 bool BoardLayer::infectGem(GemCellEx* gem) {
     if (!m_model.infect(gem)) return false;
     gem->addVirusSprite();
+    reportHazard(BoardHazardEvent::Kind::kInfect, gem->row, gem->col, gem->typeBeforeVirus, true);
     if (m_hintShown && gem->getChildByTag(GemCellEx::kHintTag) != nullptr) {
         hideHint();
         showHint();
@@ -45,6 +63,7 @@ void BoardLayer::cureGem(GemCellEx* gem) {
     if (!m_model.cure(gem)) return;
     gem->removeVirusSrpite();
     gem->setTextureByEleType(gem->type);
+    reportHazard(BoardHazardEvent::Kind::kCure, gem->row, gem->col, gem->type, false);
 }
 
 void BoardLayer::setVirusToGem(int& slot, eng::Vec2& position, int strength) {

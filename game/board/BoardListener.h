@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/board/BoardHazardEvent.h"
 #include "game/board/GemRemoveReport.h"
 
 class BoardLayer;
@@ -24,9 +25,12 @@ public:
     virtual void onHypercubeCombo() = 0;
     // Called before each fire, beam or dark picture.
     virtual void onClearUserUserRemoveGemTime() = 0;
-    // Something strikes the wall; the board passes a null monster (a virus reaching the wall,
-    // the grey-out penalty).
+    // Something strikes the wall. From the board the monster is null: with flag false a virus
+    // strikes (the wall's lane 1), with flag true the grey-out punishes a bounced swap.
     virtual void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) = 0;
+    // A hazard changed the board (see BoardHazardEvent); probes print it, the battle needs
+    // nothing from it.
+    virtual void onHazardEvent(const BoardHazardEvent&) {}
     // The battle ends; a busy board calls gameWin(true) or gameLose() once it has settled.
     virtual void gameWin(bool forced) = 0;
     virtual void gameLose() = 0;

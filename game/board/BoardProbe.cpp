@@ -3,176 +3,33 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/board/BoardLayer.h"
+#include "game/board/BoardProbeScript.h"
 #include "game/board/BoardRecorder.h"
 #include "game/board/BoardText.h"
 
-#include <array>
-#include <cmath>    // std::isfinite for the seconds of a wait
+#include <cstdio>   // snprintf for the stone clock's seconds
 #include <cstdlib>  // srand48 seeds the game's random source
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <vector>
 
 namespace {
 
 constexpr float kStepSec = 1.0f / 60.0f;
 constexpr float kSettleLimitSec = 30.0f;
-constexpr double kWaitLimitSec = 3600.0;
 constexpr float kDragUnits = 30.0f;
+// How long a monster's skill takes between choosing and acting.
+constexpr float kVirusFlightSec = 0.3f;
+constexpr float kWoodSkillWaitSec = 0.5f;
 
-struct Slot {
-    bool empty = true;
-    ELE_TYPE type = ELE_NONE;
-    GemCellModifier modifier = MODIFIER_NONE;
-};
-
-struct Command {
-    enum class Kind { kSeed, kSwap, kTap, kWait } kind = Kind::kWait;
-    std::string text;
-    long seed = 0;
-    int slot[4] = {0, 0, 0, 0};
-    double seconds = 0.0;
-};
-
-struct ProbeInput {
-    std::array<std::array<Slot, BoardModel::kColumns>, BoardModel::kVisibleRows>
-        rows;  // row 0 first
-    std::vector<Command> commands;
-};
-
-std::vector<std::string> splitWords(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
-    return words;
-}
-
-bool parseInt(const std::string& word, long& value) {
-    if (word.empty() || word.size() > 18) return false;
-    size_t used = 0;
-    try {
-        value = std::stol(word, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == word.size();
-}
-
-bool parseSeconds(const std::string& word, double& value) {
-    size_t used = 0;
-    try {
-        value = std::stod(word, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == word.size() && std::isfinite(value);
-}
-
-// Parses a command line; on failure returns false with reason set.
-bool parseCommand(const std::vector<std::string>& words, Command& command, std::string& reason) {
-    const std::string& verb = words.front();
-    size_t operands = 0;
-    if (verb == "seed" || verb == "wait") {
-        operands = 1;
-    } else if (verb == "tap") {
-        operands = 2;
-    } else if (verb == "swap") {
-        operands = 4;
-    } else {
-        reason = "unknown command '" + verb + "'";
-        return false;
-    }
-    if (words.size() != operands + 1) {
-        reason = "'" + verb + "' takes " + std::to_string(operands) + " operand" +
-                 (operands == 1 ? "" : "s");
-        return false;
-    }
-    if (verb == "wait") {
-        command.kind = Command::Kind::kWait;
-        if (!parseSeconds(words[1], command.seconds) || command.seconds < 0.0) {
-            reason = "'" + words[1] + "' is not a number of seconds";
-            return false;
-        }
-        if (command.seconds > kWaitLimitSec) {
-            reason = "a wait is at most 3600 seconds";
-            return false;
-        }
-        return true;
-    }
-    if (verb == "seed") {
-        command.kind = Command::Kind::kSeed;
-        if (!parseInt(words[1], command.seed)) {
-            reason = "'" + words[1] + "' is not a whole number";
-            return false;
-        }
-        return true;
-    }
-    command.kind = verb == "tap" ? Command::Kind::kTap : Command::Kind::kSwap;
-    for (size_t i = 0; i < operands; ++i) {
-        long value = 0;
-        if (!parseInt(words[i + 1], value)) {
-            reason = "'" + words[i + 1] + "' is not a whole number";
-            return false;
-        }
-        const bool isRow = i % 2 == 0;
-        const long limit = isRow ? BoardModel::kVisibleRows : BoardModel::kColumns;
-        if (value < 0 || value >= limit) {
-            reason = std::string(isRow ? "row " : "column ") + words[i + 1] + " is off the board";
-            return false;
-        }
-        command.slot[i] = static_cast<int>(value);
-    }
-    return true;
-}
-
-bool parseProbe(const std::string& text, const std::string& name, ProbeInput& input,
-                std::string& error) {
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
-    int boardRows = 0;
-    auto fail = [&](const std::string& reason) {
-        error = name + ":" + std::to_string(lineNumber) + ": " + reason;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty() || words.front()[0] == '#') continue;
-        if (boardRows < BoardModel::kVisibleRows) {
-            if (words.size() != BoardModel::kColumns) {
-                return fail("a board row has 6 tokens, this one has " +
-                            std::to_string(words.size()));
-            }
-            const int row = BoardModel::kVisibleRows - 1 - boardRows;
-            for (int col = 0; col < BoardModel::kColumns; ++col) {
-                Slot& slot = input.rows[row][col];
-                if (!BoardText::parseToken(words[col], slot.empty, slot.type, slot.modifier)) {
-                    return fail("unknown token '" + words[col] + "'");
-                }
-            }
-            ++boardRows;
-            continue;
-        }
-        Command command;
-        std::string reason;
-        if (!parseCommand(words, command, reason)) return fail(reason);
-        for (const std::string& word : words) {
-            command.text += (command.text.empty() ? "" : " ") + word;
-        }
-        input.commands.push_back(command);
-    }
-    if (boardRows < BoardModel::kVisibleRows) {
-        return fail("the board needs 7 rows, the file has " + std::to_string(boardRows));
-    }
-    return true;
-}
+using Command = BoardProbeScript::Command;
 
 void step() {
     eng::Director::getInstance()->mainLoop(kStepSec);
+}
+
+void stepSeconds(double seconds) {
+    for (double t = 0.0; t + kStepSec / 2 < seconds; t += kStepSec) step();
 }
 
 void stepUntilSettled(const BoardLayer* board) {
@@ -192,70 +49,221 @@ void printBoard(BoardLayer* board, const Command& command, bool played, std::ost
     for (int row = BoardModel::kVisibleRows - 1; row >= 0; --row) {
         out << "\"";
         for (int col = 0; col < BoardModel::kColumns; ++col) {
-            out << (col > 0 ? " " : "") << BoardText::token(board->safeGetCell(row, col));
+            const bool ice = board->indexHadIceSprite(BoardModel::getGemIndex(row, col));
+            out << (col > 0 ? " " : "")
+                << BoardText::markedToken(board->safeGetCell(row, col), ice);
         }
         out << "\"" << (row > 0 ? "," : "");
     }
     out << "]}\n";
 }
 
-bool play(BoardLayer* board, const Command& command) {
+void printHazards(BoardLayer* board, std::ostream& out) {
+    out << "{\"hazards\":{\"virusGems\":[";
+    bool first = true;
+    for (const GemState* gem : board->getVirusGems()) {
+        out << (first ? "" : ",") << "[" << gem->row << "," << gem->col << "]";
+        first = false;
+    }
+    out << "],\"virusActive\":" << (board->isVirusActive() ? "true" : "false")
+        << ",\"virusStrength\":" << board->getVirusStrength()
+        << ",\"woodCount\":" << board->getWoodCount() << ",\"ice\":[";
+    first = true;
+    int grayChildren = 0;
+    for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot) {
+        const int row = slot / BoardModel::kColumns, col = slot % BoardModel::kColumns;
+        if (board->indexHadIceSprite(slot)) {
+            out << (first ? "" : ",") << "[" << row << "," << col << "]";
+            first = false;
+        }
+        if (const GemCellEx* gem = board->safeGetCell(slot)) {
+            for (const eng::Node* child : gem->getChildren())
+                grayChildren += child->getName() == "gray";
+        }
+    }
+    char timer[32];
+    std::snprintf(timer, sizeof timer, "%g", board->getMineralTimer());
+    out << "],\"grayActive\":" << (board->isGrayActive() ? "true" : "false")
+        << ",\"grayChildren\":" << grayChildren << ",\"mineralTimer\":" << timer
+        << ",\"touchLocked\":" << (board->isTouchLocked() ? "true" : "false") << "}}\n";
+}
+
+int iceCount(const BoardLayer* board) {
+    int n = 0;
+    for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot)
+        n += board->indexHadIceSprite(slot);
+    return n;
+}
+
+bool playTouch(BoardLayer* board, const Command& command) {
     eng::Director* director = eng::Director::getInstance();
     const int movesBefore = board->getStats().moves;
-    switch (command.kind) {
-        case Command::Kind::kSeed:
-            srand48(command.seed);
-            return false;
-        case Command::Kind::kWait:
-            for (double t = 0.0; t + kStepSec / 2 < command.seconds; t += kStepSec) step();
-            return false;
-        case Command::Kind::kTap: {
-            const eng::Vec2 point = slotPoint(board, command.slot[0], command.slot[1]);
-            director->queueTouchBegan(0, point);
+    if (command.kind == Command::Kind::kTap) {
+        const eng::Vec2 point = slotPoint(board, command.slot[0], command.slot[1]);
+        director->queueTouchBegan(0, point);
+        step();
+        director->queueTouchEnded(0, point);
+        step();
+    } else {
+        const eng::Vec2 from = slotPoint(board, command.slot[0], command.slot[1]);
+        const eng::Vec2 to = slotPoint(board, command.slot[2], command.slot[3]);
+        eng::Vec2 direction = to - from;
+        const float length = direction.length();
+        if (length > 0.0f) direction = direction / length;
+        director->queueTouchBegan(0, from);
+        step();
+        for (int i = 1; i <= 3; ++i) {
+            director->queueTouchMoved(0, from + direction * (kDragUnits * i / 3.0f));
             step();
-            director->queueTouchEnded(0, point);
-            step();
-            break;
         }
-        case Command::Kind::kSwap: {
-            const eng::Vec2 from = slotPoint(board, command.slot[0], command.slot[1]);
-            const eng::Vec2 to = slotPoint(board, command.slot[2], command.slot[3]);
-            eng::Vec2 direction = to - from;
-            const float length = direction.length();
-            if (length > 0.0f) direction = direction / length;
-            director->queueTouchBegan(0, from);
-            step();
-            for (int i = 1; i <= 3; ++i) {
-                director->queueTouchMoved(0, from + direction * (kDragUnits * i / 3.0f));
-                step();
-            }
-            director->queueTouchEnded(0, from + direction * kDragUnits);
-            step();
-            break;
-        }
+        director->queueTouchEnded(0, from + direction * kDragUnits);
+        step();
     }
     stepUntilSettled(board);
     return board->getStats().moves > movesBefore;
+}
+
+// A monster skill played on the board; true when it found a target.
+bool playSkill(BoardLayer* board, const Command& command) {
+    bool found = false;
+    switch (command.kind) {
+        case Command::Kind::kVirus: {
+            const size_t before = board->getVirusGems().size();
+            int slot =
+                command.hasSlot ? BoardModel::getGemIndex(command.slot[0], command.slot[1]) : -1;
+            eng::Vec2 at;
+            const int strength = static_cast<int>(command.number);
+            if (slot < 0) {
+                board->setVirusToGem(slot, at, strength);
+                if (slot >= 0) stepSeconds(kVirusFlightSec);
+            }
+            if (slot >= 0) board->setVirusToGem(slot, at, strength);
+            found = board->getVirusGems().size() > before;
+            break;
+        }
+        case Command::Kind::kIceRow:
+        case Command::Kind::kIceOne: {
+            const int before = iceCount(board);
+            if (command.kind == Command::Kind::kIceRow) {
+                board->addIceSprite();
+            } else {
+                const eng::Size size = board->getBgSize();
+                board->addIceSpriteRandOne(
+                    board->convertToWorldSpace({size.width, size.height / 2}));
+            }
+            stepUntilSettled(board);
+            found = iceCount(board) > before;
+            break;
+        }
+        case Command::Kind::kWoodRow:
+        case Command::Kind::kWoodOne: {
+            int slot = -1;
+            const bool row = command.kind == Command::Kind::kWoodRow;
+            if (row) {
+                board->addWoodGemcell(slot);
+            } else {
+                board->addRandWoodGem(slot);
+            }
+            found = slot >= 0;
+            if (found) {
+                stepSeconds(kWoodSkillWaitSec);
+                if (row) {
+                    board->addWoodGemcell(slot);
+                } else {
+                    board->addRandWoodGem(slot);
+                }
+            }
+            break;
+        }
+        case Command::Kind::kGray:
+            board->addGaryImageToGem();
+            found = true;
+            break;
+        case Command::Kind::kDestroySpecials:
+            for (int slot = 0; slot < BoardModel::kVisibleSlots && !found; ++slot) {
+                const GemCellEx* gem = board->safeGetCell(slot);
+                found = gem != nullptr && gem->modifier != MODIFIER_NONE;
+            }
+            board->destoryGemSpecial();
+            break;
+        case Command::Kind::kDestroy:
+            found = command.number > 0;
+            board->destoryGemRand(static_cast<int>(command.number));
+            break;
+        default:
+            break;
+    }
+    stepUntilSettled(board);
+    return found;
+}
+
+bool play(BoardLayer* board, const Command& command) {
+    switch (command.kind) {
+        case Command::Kind::kSeed:
+            srand48(command.number);
+            return false;
+        case Command::Kind::kWait:
+            stepSeconds(command.seconds);
+            return false;
+        case Command::Kind::kTap:
+        case Command::Kind::kSwap:
+            return playTouch(board, command);
+        case Command::Kind::kMineral:
+        case Command::Kind::kStage:
+            return false;  // settings, applied before the board was made
+        case Command::Kind::kRedeal:
+            board->refresh(command.all);
+            stepUntilSettled(board);
+            return true;
+        default:
+            return playSkill(board, command);
+    }
+}
+
+void loadBoard(BoardLayer* board, const BoardProbeScript& script) {
+    for (int slot = 0; slot < BoardModel::kVisibleSlots; ++slot)
+        board->putIce(slot / 6, slot % 6, false);
+    int wood = 0;
+    for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
+        for (int col = 0; col < BoardModel::kColumns; ++col) {
+            const BoardProbeScript::Slot& slot = script.rows[row][col];
+            board->putGem(row, col, slot.empty, slot.type, slot.modifier);
+            wood += !slot.empty && slot.type == ELE_WOOD;
+        }
+    }
+    for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
+        for (int col = 0; col < BoardModel::kColumns; ++col) {
+            const BoardProbeScript::Slot& slot = script.rows[row][col];
+            if (slot.virus) board->putVirus(row, col);
+            if (slot.ice) board->putIce(row, col, true);
+        }
+    }
+    board->getModel().woodCount = script.stageType == 1 ? wood : 0;
+    board->getModel().mineralTimer = 0.0f;
 }
 
 }  // namespace
 
 int BoardProbe::runText(const std::string& text, const std::string& name, std::ostream& out,
                         std::ostream& err) {
-    ProbeInput input;
+    BoardProbeScript script;
     std::string error;
-    if (!parseProbe(text, name, input, error)) {
+    if (!BoardProbeScript::parse(text, name, script, error)) {
         err << error << "\n";
         return 2;
     }
     srand48(1);
-    // A story stage without hazards, outside the tutorial.
+    // A story stage outside the tutorial, with the file's hazards.
     BoardRecorder* scene = BoardRecorder::create(&out);
     if (scene == nullptr) {
         err << name << ": the board could not be made\n";
         return 2;
     }
-    BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, false, scene);
+    ConfigCopyData stage;
+    stage.id = 1;
+    stage.type = script.stageType;
+    stage.amount = script.stageAmount;
+    BoardLayer* board = BoardLayer::create(5, script.mineral, stage, false, scene);
     if (board == nullptr) {
         err << name << ": the board could not be made\n";
         return 2;
@@ -269,17 +277,17 @@ int BoardProbe::runText(const std::string& text, const std::string& name, std::o
     }
     step();
     stepUntilSettled(board);
-    for (int row = 0; row < BoardModel::kVisibleRows; ++row) {
-        for (int col = 0; col < BoardModel::kColumns; ++col) {
-            const Slot& slot = input.rows[row][col];
-            board->putGem(row, col, slot.empty, slot.type, slot.modifier);
-        }
-    }
+    loadBoard(board, script);
     step();
     srand48(1);
-    for (const Command& command : input.commands) {
+    if (script.hazards) {
+        scene->setWritesHazardEvents(true);
+        scene->startBattleClock();
+    }
+    for (const Command& command : script.commands) {
         const bool played = play(board, command);
         printBoard(board, command, played, out);
+        if (script.hazards) printHazards(board, out);
     }
     out.flush();
     return 0;

@@ -96,12 +96,22 @@ void BoardRecorder::onClearUserUserRemoveGemTime() {
     writeCall("onClearUserUserRemoveGemTime");
 }
 
-void BoardRecorder::onMonsterAttackWall(MonsterNode*, int damage, bool) {
+void BoardRecorder::onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) {
     calls.push_back("onMonsterAttackWall " + std::to_string(damage));
     wallDamages.push_back(damage);
-    if (m_json != nullptr) {
-        *m_json << "{\"call\":\"onMonsterAttackWall\",\"damage\":" << damage << "}\n";
+    if (m_json == nullptr) return;
+    if (monster == nullptr && !flag) {
+        // The board's virus strike, which the battle turns into a hit on the wall's lane 1.
+        *m_json << "{\"call\":\"wallBeAttacked\",\"damage\":" << damage << ",\"lane\":1}\n";
+        return;
     }
+    *m_json << "{\"call\":\"onMonsterAttackWall\",\"damage\":" << damage
+            << ",\"skill\":" << (flag ? "true" : "false") << "}\n";
+}
+
+void BoardRecorder::onHazardEvent(const BoardHazardEvent& event) {
+    hazardEvents.push_back(event.toJson());
+    if (m_json != nullptr && m_writesHazardEvents) *m_json << hazardEvents.back() << "\n";
 }
 
 void BoardRecorder::gameWin(bool forced) {

@@ -38,6 +38,7 @@ public:
     void gameWin(bool forced) override;
     void gameLose() override;
     void addNoviceGuide(float delaySec) override;
+    void onHazardEvent(const BoardHazardEvent& event) override;
 
     int getCopyId() const override { return m_copyId; }
     bool isGameOver() const override { return m_gameOver; }
@@ -64,6 +65,9 @@ public:
     // Makes board the player's board and a child of this scene (when it has no parent yet).
     void setPlayerBoard(BoardLayer* board);
 
+    // Whether hazard events are written to the JSON stream too (they are always recorded).
+    void setWritesHazardEvents(bool writes) { m_writesHazardEvents = writes; }
+
     // How many recorded calls read exactly call.
     int count(const std::string& call) const;
 
@@ -73,6 +77,7 @@ public:
     std::vector<std::string> calls;
     std::vector<Explosion> explosions;
     std::vector<int> wallDamages;
+    std::vector<std::string> hazardEvents;  // the JSON of each, in order
     int clearTimeCalls = 0;
     int quickPulseStops = 0;
 
@@ -81,6 +86,7 @@ private:
     void writeCall(const char* name);
 
     std::ostream* m_json = nullptr;
+    bool m_writesHazardEvents = false;
     int m_copyId = 1;
     bool m_gameOver = false;
     bool m_gameWon = false;

@@ -40,6 +40,44 @@ bool BoardText::parseToken(const std::string& token, bool& empty, ELE_TYPE& type
     return true;
 }
 
+bool BoardText::parseMarkedToken(const std::string& token, bool& empty, ELE_TYPE& type,
+                                 GemCellModifier& modifier, bool& virus, bool& ice,
+                                 std::string& reason) {
+    std::string plain = token;
+    ice = !plain.empty() && plain.back() == '~';
+    if (ice) plain.pop_back();
+    virus = !plain.empty() && plain.back() == '!';
+    if (virus) plain.pop_back();
+    if (!parseToken(plain, empty, type, modifier)) {
+        reason = "unknown token '" + token + "'";
+        return false;
+    }
+    if (empty && (virus || ice)) {
+        reason = "token '" + token + "' marks an empty slot";
+        return false;
+    }
+    if (!empty && (type == ELE_VIRUS || type == ELE_ICE)) {
+        reason = std::string("token '") + token + "': write " +
+                 (type == ELE_VIRUS ? "'!' after the gem's own letter for a virus"
+                                    : "'~' after the gem for ice");
+        return false;
+    }
+    return true;
+}
+
+std::string BoardText::markedToken(const GemState* gem, bool ice) {
+    if (gem == nullptr) return ice ? ".~" : ".";
+    std::string text;
+    if (gem->infected) {
+        GemState plain(gem->typeBeforeVirus);
+        plain.modifier = gem->modifier;
+        text = token(&plain) + "!";
+    } else {
+        text = token(gem);
+    }
+    return ice ? text + "~" : text;
+}
+
 std::string BoardText::typeLetter(ELE_TYPE type) {
     if (type < ELE_NONE || type > ELE_ICE) return "?";
     return std::string(1, kLetters[type]);

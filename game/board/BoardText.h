@@ -17,6 +17,14 @@ public:
                            GemCellModifier& modifier);
     // The token of a gem; "." for null.
     static std::string token(const GemState* gem);
+    // A token that may also carry, after its modifier mark, "!" (the gem has the virus; the
+    // letter is its type before the virus) and then "~" (its slot has ice). Bare V and I
+    // and marks on "." are refused with the reason; a refused token sets reason.
+    static bool parseMarkedToken(const std::string& token, bool& empty, ELE_TYPE& type,
+                                 GemCellModifier& modifier, bool& virus, bool& ice,
+                                 std::string& reason);
+    // The token of a gem with those marks: an infected gem shows its type before the virus.
+    static std::string markedToken(const GemState* gem, bool ice);
     // The letter of a gem type ("?" for a type outside the table).
     static std::string typeLetter(ELE_TYPE type);
 };

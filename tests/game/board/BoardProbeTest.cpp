@@ -60,6 +60,16 @@ const char* kTwoMovesBoard =
     "Y B G O B G\n"
     "R R O R G Y\n";
 
+// Two viruses (one above the red run), wood and a stone next to it, an iced gold.
+const char* kHazardBoard =
+    "B G Y B G Y\n"
+    "G Y B G Y B!\n"
+    "Y B G Y B G\n"
+    "B G Y B G Y\n"
+    "G Y B G Y B\n"
+    "W S B! O B G\n"
+    "R R O R G Y~\n";
+
 struct GoldenCase {
     const char* name;
     const char* board;
@@ -141,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"call":"onCombo","count":1,"cascade":false})",
              R"({"call":"onGemExplode","report":[{"key":0,"gems":[[4,3,3],[4,4,3],[4,5,3]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
              R"({"command":"swap 3 5 4 5","played":true,"board":["O R B B Y B","B G Y B G Y","G Y B G Y B","Y B G B G G","B G Y G Y B","G Y B O B G","Y B G O G Y"]})"}},
+        // Hazards next to a removal: the virus above is cured, the wood breaks, the stone is
+        // collected; none is in the report. The second virus and the ice stay.
+        GoldenCase{
+            "hazards_next_to_a_removal",
+            kHazardBoard,
+            "swap 0 3 0 2\n",
+            {R"({"call":"onCombo","count":1,"cascade":false})",
+             R"({"event":"cure","row":1,"col":2,"type":1})",
+             R"({"event":"wood","row":1,"col":0,"on":false})",
+             R"({"event":"stone","row":1,"col":1})",
+             R"({"call":"onGemExplode","report":[{"key":0,"gems":[[0,0,4],[0,1,4],[0,2,4]]}],"multiplier":1,"explosive":1,"rowColumn":1,"hypercube":1})",
+             R"({"command":"swap 0 3 0 2","played":true,"board":["R B Y B G Y","O B Y G Y B!","B G B Y B G","G Y G B G Y","Y B Y G Y B","B G B O B G","G Y B O G Y~"]})",
+             R"({"hazards":{"virusGems":[[5,5]],"virusActive":true,"virusStrength":0,"woodCount":0,"ice":[[0,5]],"grayActive":false,"grayChildren":0,"mineralTimer":0,"touchLocked":false}})"}},
         GoldenCase{
             "bounced_taps_and_commands_without_moves",
             kFourBoard,
@@ -193,7 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "board.txt:9: a wait is at most 3600 seconds"},
         // A bad command late in the file: nothing before it runs either.
         MalformedCase{"late_error", std::string(kPlainBoard) + "swap 0 3 0 2\nseed x\n",
-                      "board.txt:10: 'x' is not a whole number"}),
+                      "board.txt:10: 'x' is not a whole number"},
+        MalformedCase{"bare_virus", "B G Y B G V\n",
+                      "board.txt:1: token 'V': write '!' after the gem's own letter for a virus"},
+        MalformedCase{"bare_ice", "I G Y B G Y\n",
+                      "board.txt:1: token 'I': write '~' after the gem for ice"},
+        MalformedCase{"mark_on_an_empty_slot", "B G Y B G .!\n",
+                      "board.txt:1: token '.!' marks an empty slot"},
+        MalformedCase{"mineral_after_a_command", std::string(kPlainBoard) + "wait 1\nmineral\n",
+                      "board.txt:10: 'mineral' is only the first command"},
+        MalformedCase{"stage_after_a_move",
+                      std::string(kPlainBoard) + "swap 0 3 0 2\nstage ice 2\n",
+                      "board.txt:10: 'stage' comes before any move"},
+        MalformedCase{"unknown_ice_skill", std::string(kPlainBoard) + "ice all\n",
+                      "board.txt:9: 'ice' takes 'row' or 'one'"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
         return std::string(info.param.name);
     });
