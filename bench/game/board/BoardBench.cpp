@@ -1,5 +1,6 @@
 // The board's hot paths, each beside a baseline: the possible-move search on a full board
-// (baseline: one read of every visible slot), one complete chain stepped headless (baseline:
+// (baseline: one read of every visible slot; beside it the same search with ice and stones),
+// one complete chain and one virus spread stepped headless (baseline:
 // the same frames of an idle board), and the autoplaying demo for 600 s of game time
 // (baseline: the demo board left idle as long).
 #include "engine/core/Director.h"
@@ -67,6 +68,22 @@ void BM_PossibleMoveSearchFullBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_PossibleMoveSearchFullBoard);
 
+// The same search with six iced slots and a stone row at the bottom (compare with the one
+// above: ice and stones are skipped, never searched around).
+void BM_PossibleMoveSearchIceAndStones(benchmark::State& state) {
+    const char* rows[7] = {"Y O R B G Y", "B G Y O R B", "O R B G Y O", "G Y O R B G",
+                           "R B G Y O R", "Y O R B G Y", "S S S S S S"};
+    BoardModel model;
+    std::deque<GemState> gems;
+    loadModel(model, gems, rows);
+    for (int slot : {8, 15, 20, 27, 31, 40}) model.addIce(slot);
+    for (auto _ : state) {
+        int index = -1;
+        benchmark::DoNotOptimize(model.hasPossibleCombos(index));
+    }
+}
+BENCHMARK(BM_PossibleMoveSearchIceAndStones);
+
 struct BenchBoard {
     eng::EngineHarness harness;
     BoardRecorder* scene = nullptr;
@@ -127,6 +144,30 @@ void BM_OneChainStepped(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneChainStepped)->Unit(benchmark::kMicrosecond);
+
+// One virus spread from 20 infected gems (20 wall strikes, one infection), stepped until the
+// board settles; compare with the idle frames above (the spread takes 120 frames).
+void BM_VirusSpreadFrom20Gems(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchBoard>();
+        bench->load(kNoMoveRows);
+        for (int slot = 0; slot < 20; ++slot) bench->board->putVirus(slot / 6, slot % 6);
+        state.ResumeTiming();
+        bench->board->addVirusSprite(false);
+        int frames = 0;
+        while (!bench->board->isSettled() && frames < 30 * 60) {
+            bench->harness.step();
+            ++frames;
+        }
+        state.PauseTiming();
+        state.counters["frames"] = frames;
+        state.counters["strikes"] = static_cast<double>(bench->scene->wallDamages.size());
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VirusSpreadFrom20Gems)->Unit(benchmark::kMicrosecond);
 
 void runDemo(benchmark::State& state, bool autoplay) {
     for (auto _ : state) {
