@@ -176,37 +176,6 @@ GemCellEx* BoardLayer::createBlock(int row, int col, int startRow, bool refill, 
     return gem;
 }
 
-GemCellEx* BoardLayer::createMineralBlock(int row, int col, int startRow, bool push) {
-    if (!cellInBoard(row, col)) return nullptr;
-    GemCellEx* stone = GemCellEx::create(generateGemCellMineralType(), kCellSize);
-    if (stone == nullptr) return nullptr;
-    stone->setPosition(getGemPosition(startRow, col));
-    addChild(stone);
-    if (push) {
-        setCell(row, col, stone, true);
-    } else {
-        setCell(row, col, stone);
-    }
-    m_allGems.emplace_back(stone);
-    return stone;
-}
-
-void BoardLayer::setCell(int row, int col, GemCellEx* gem, bool push) {
-    if (!push || row != 0) {
-        setCell(row, col, gem);
-        return;
-    }
-    // The gem pushed out of the top row leaves without a report; a stone ends nothing there.
-    takeOffBoard(safeGetCell(BoardModel::kVisibleRows - 1, col));
-    for (int r = 0; r < BoardModel::kVisibleRows - 1; ++r) {
-        if (safeGetCell(r, col) != nullptr) continue;
-        if (GemCellEx* filler = createBlock(r, col, r, false, ELE_NONE)) {
-            filler->setPosition(getGemPosition(r, col));
-        }
-    }
-    m_model.pushColumn(col, gem);
-}
-
 void BoardLayer::putGem(int row, int col, bool empty, ELE_TYPE type, GemCellModifier modifier) {
     if (row < 0 || row >= BoardModel::kVisibleRows || col < 0 || col >= BoardModel::kColumns) {
         return;

@@ -1,4 +1,5 @@
-// The stage's hazards laid on a fresh deal: wood, ice and the mysterious gem.
+// The hazards: the stage's set-up on a deal (wood, ice, the mysterious gem, viruses again), ice,
+// wood and the grey-out by monsters, and the stone rows of a mineral stage.
 #include "game/board/BoardLayer.h"
 
 #include "engine/action/Actions.h"
@@ -336,6 +337,37 @@ void BoardLayer::strikeWallForBouncedSwap() {
 }
 
 // ---- minerals ------------------------------------------------------------------------------
+
+GemCellEx* BoardLayer::createMineralBlock(int row, int col, int startRow, bool push) {
+    if (!cellInBoard(row, col)) return nullptr;
+    GemCellEx* stone = GemCellEx::create(generateGemCellMineralType(), kCellSize);
+    if (stone == nullptr) return nullptr;
+    stone->setPosition(getGemPosition(startRow, col));
+    addChild(stone);
+    if (push) {
+        setCell(row, col, stone, true);
+    } else {
+        setCell(row, col, stone);
+    }
+    m_allGems.emplace_back(stone);
+    return stone;
+}
+
+void BoardLayer::setCell(int row, int col, GemCellEx* gem, bool push) {
+    if (!push || row != 0) {
+        setCell(row, col, gem);
+        return;
+    }
+    // The gem pushed out of the top row leaves without a report; a stone ends nothing there.
+    takeOffBoard(safeGetCell(BoardModel::kVisibleRows - 1, col));
+    for (int r = 0; r < BoardModel::kVisibleRows - 1; ++r) {
+        if (safeGetCell(r, col) != nullptr) continue;
+        if (GemCellEx* filler = createBlock(r, col, r, false, ELE_NONE)) {
+            filler->setPosition(getGemPosition(r, col));
+        }
+    }
+    m_model.pushColumn(col, gem);
+}
 
 void BoardLayer::updateMineral(float dtSec) {
     const BoardModel::MineralStep step =
