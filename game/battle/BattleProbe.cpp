@@ -4,6 +4,7 @@
 #include "game/battle/BattleObserver.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
+#include "game/board/BoardHazardEvent.h"
 #include "game/board/BoardLayer.h"
 #include "game/board/BoardModel.h"
 #include "game/board/BoardText.h"
@@ -268,8 +269,18 @@ public:
         GameScene::onClearUserUserRemoveGemTime();
     }
     void onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) override {
-        line() << "\"call\":\"onMonsterAttackWall\",\"damage\":" << damage << "}\n";
+        if (monster == nullptr && !flag) {
+            // The board's virus strike, which the battle turns into a hit on lane 1.
+            line() << "\"call\":\"wallBeAttacked\",\"damage\":" << damage << ",\"lane\":1}\n";
+        } else {
+            line() << "\"call\":\"onMonsterAttackWall\",\"damage\":" << damage
+                   << ",\"skill\":" << (flag ? "true" : "false") << "}\n";
+        }
         GameScene::onMonsterAttackWall(monster, damage, flag);
+    }
+    void onHazardEvent(const BoardHazardEvent& event) override {
+        const std::string json = event.toJson();
+        if (json.size() > 1 && json.front() == '{') line() << json.substr(1) << "\n";
     }
     void gameWin(bool forced) override {
         line() << "\"call\":\"gameWin\",\"forced\":" << (forced ? "true" : "false") << "}\n";

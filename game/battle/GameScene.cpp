@@ -442,6 +442,11 @@ void GameScene::addNoviceGuide(float) {
 
 void GameScene::onMonsterAttackWall(MonsterNode* monster, int damage, bool flag) {
     if (m_wallLayer == nullptr) return;
+    if (monster == nullptr && !flag) {
+        // A virus of the board reached the wall: a quiet hit on lane 1.
+        m_wallLayer->beAttacked(damage, 1, false, false);
+        return;
+    }
     m_wallLayer->beAttacked(damage, monster != nullptr ? monster->getRowIndex() : 1, true, flag);
 }
 

@@ -44,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"negative seconds", {"--seconds", "-1"}, false, "--seconds"},
         ParseCase{"text for seconds", {"--seconds", "two"}, false, "--seconds"},
         ParseCase{"zero step", {"--dt", "0"}, false, "--dt"},
-        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"}),
+        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"},
+        ParseCase{"stage with autoplay", {"--stage", "5", "--mineral", "--autoplay"}, true, ""},
+        ParseCase{"battle probe", {"--battle-probe", "b.txt"}, true, ""},
+        ParseCase{"stage zero", {"--stage", "0"}, false, "--stage needs a stage number"},
+        ParseCase{"stage not whole", {"--stage", "2.5"}, false, "--stage needs a stage number"},
+        ParseCase{"mineral alone", {"--mineral"}, false, "--mineral goes with --stage"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -64,6 +69,16 @@ TEST(CommandLine, KeepsTheValuesGiven) {
     EXPECT_DOUBLE_EQ(line->dtSec, 0.05);
     EXPECT_EQ(line->dataDir, "D");
     EXPECT_EQ(line->boardProbe, "f.txt");
+}
+
+TEST(CommandLine, KeepsTheStageAndTheBattleProbe) {
+    const char* argv[] = {"gemwall", "--stage", "20", "--mineral", "--battle-probe", "b.txt"};
+    std::string error;
+    auto line = CommandLine::parse(6, argv, error);
+    ASSERT_TRUE(line.has_value()) << error;
+    EXPECT_EQ(line->stage, 20);
+    EXPECT_TRUE(line->mineral);
+    EXPECT_EQ(line->battleProbe, "b.txt");
 }
 
 TEST(DataPaths, TheDataFolderFollowsXdgAndIsCreated) {
