@@ -10,7 +10,7 @@ struct CommandLine {
     bool help = false;
     bool engineDemo = false;        // the engine show-case screen instead of the game
     bool boardDemo = false;         // one board to play alone
-    bool autoplay = false;          // with boardDemo or stage: the board plays automatic moves itself
+    bool autoplay = false;          // with boardDemo or stage: the board plays by itself
     int stage = 0;                  // a story stage to open straight into battle (0: none)
     bool mineral = false;           // with stage: its mineral version
     std::string battleProbe;        // a battle script to run headless, reporting the fight
