@@ -300,3 +300,42 @@ TEST(GameScene, SkillNotificationsReachTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameScene, AWinDuringAChainWaitsForTheBoardToSettle) {
+    BattleFixture battle(oneMonster());
+    ASSERT_NE(battle.monsterOnScreen(), nullptr);
+    BoardLayer* board = battle.scene->getPlayerBoard();
+    board->quickCombo(1);
+    ASSERT_TRUE(battle.until([&] { return board->isBusy(); }, 2.0f));
+    battle.scene->gameWin(false);
+    EXPECT_TRUE(battle.scene->isGameOver());
+    EXPECT_FALSE(battle.scene->isEndHandled());
+    // A removal report of the running chain is no longer counted.
+    const float score = battle.scene->getScore();
+    battle.scene->onGemExplode(makeReport(REMOVE_MATCH, {ELE_BLUE, ELE_BLUE, ELE_BLUE}), 1, board,
+                               1, 1, 1);
+    EXPECT_FLOAT_EQ(battle.scene->getScore(), score);
+    ASSERT_TRUE(battle.until([&] { return battle.scene->isEndHandled(); }, 10.0f));
+    EXPECT_TRUE(battle.scene->isGameWon());
+    EXPECT_FALSE(board->isBusy());
+}
+
+TEST(GameScene, ABoardThatNeverSettlesIsNotWaitedForLongerThanFiveSeconds) {
+    BattleFixture battle(oneMonster());
+    ASSERT_NE(battle.monsterOnScreen(), nullptr);
+    BoardLayer* board = battle.scene->getPlayerBoard();
+    board->quickCombo(1);
+    ASSERT_TRUE(battle.until([&] { return board->isBusy(); }, 2.0f));
+    board->pause();  // its chain stops where it is
+    battle.scene->getWallLayer()->beAttacked(5000, 0, false, false);
+    EXPECT_TRUE(battle.scene->isGameOver());
+    battle.seconds(4.0f);
+    EXPECT_FALSE(battle.scene->isEndHandled());
+    battle.seconds(3.0f);
+    EXPECT_TRUE(battle.scene->isEndHandled());
+    EXPECT_FALSE(battle.scene->isGameWon());
+}
+
+}  // namespace
