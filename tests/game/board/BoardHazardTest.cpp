@@ -271,4 +271,29 @@ TEST(BoardMineralStage, FirstDealHasAStoneRowAndAPushEveryTwelveSeconds) {
     eng::UserDefault::destroyInstance();
 }
 
+TEST(BoardIce, AnIcedGemCannotBeSwappedButGoesWithItsIceInARunAndIceStaysOnItsSlot) {
+    // R at (1,2) down makes R R R in row 0 through the iced red at (0,1); ice also lies on
+    // (2,0), above the run.
+    BoardFixture f({"B G Y B G Y", "G Y B G Y B", "Y B G Y B G", "B G Y B G Y", "G Y B G Y B",
+                    "Y B R O B G", "R R O B G Y"});
+    f.board->putIce(0, 1, true);
+    f.board->putIce(2, 0, true);
+    f.drag(0, 1, 0, 30);  // the iced gem itself: refused
+    f.settle();
+    EXPECT_EQ(f.board->getStats().moves, 0);
+    GemCellEx* fallsOut = f.gem(2, 0);
+    GemCellEx* fallsIn = f.gem(3, 0);
+    f.drag(1, 2, 0, -30);
+    f.settle();
+    ASSERT_FALSE(f.scene->explosions.empty());
+    EXPECT_EQ(f.scene->explosions.front().report.at(REMOVE_MATCH).size(), 3u);
+    EXPECT_FALSE(f.board->indexHadIceSprite(1));  // gone with the gem under it
+    EXPECT_TRUE(f.board->indexHadIceSprite(12));  // on its slot still
+    EXPECT_EQ(f.gem(1, 0), fallsOut);
+    EXPECT_FALSE(f.board->gemRefusesTouch(fallsOut));  // fell out of the ice: free
+    EXPECT_EQ(f.gem(2, 0), fallsIn);
+    EXPECT_TRUE(f.board->gemRefusesTouch(fallsIn));  // fell into it: frozen
+    EXPECT_EQ(f.board->getModel().validate(true), "");
+}
+
 }  // namespace
