@@ -42,20 +42,35 @@ int secondsOf(const std::string& summary) {
     return at == std::string::npos ? 0 : std::atoi(summary.c_str() + at + 8);
 }
 
+// One run of stage 20; its wall seconds, and the game seconds it printed.
+double timeStage(const std::string& dataDir, double seconds, int& gameSeconds, bool& ok) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string line = runGemwall("--stage 20 --autoplay --headless --seconds " +
+                                        std::to_string(seconds) + " --data-dir " + dataDir);
+    ok = line.find("battle:") == 0;
+    gameSeconds = secondsOf(line);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// game_s_per_wall_s counts the whole run as a user starts it; fight_game_s_per_wall_s leaves
+// out the start-up (the open-and-stop run's time, measured once beside it).
 void runStage(benchmark::State& state, double seconds) {
     eng::TemporaryDirectory data;
+    int ignored = 0;
+    bool ok = true;
+    const double startupSec = timeStage(data.path(), 0.0, ignored, ok);
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string line = runGemwall("--stage 20 --autoplay --headless --seconds " +
-                                            std::to_string(seconds) + " --data-dir " + data.path());
-        wallSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        gameSeconds += secondsOf(line);
-        if (line.find("battle:") != 0) state.SkipWithError("gemwall printed no battle line");
+        int game = 0;
+        wallSeconds += timeStage(data.path(), seconds, game, ok);
+        gameSeconds += game;
+        if (!ok) state.SkipWithError("gemwall printed no battle line");
     }
+    const double runs = static_cast<double>(state.iterations());
+    const double fightSec = wallSeconds - runs * startupSec;
     state.counters["game_s_per_wall_s"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    state.counters["fight_game_s_per_wall_s"] = fightSec > 0.0 ? gameSeconds / fightSec : 0.0;
 }
 
 void BM_StageOpenAndStop(benchmark::State& state) {
