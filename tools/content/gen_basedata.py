@@ -37,7 +37,7 @@ MONSTERS = [
     (10, "swampfrog", "Swamp Frog", 300, 12, 150, 30, 3.0, 1.0, 3, 0, 0, 13, 14, 0),
     (11, "gremlin", "Gremlin", 340, 14, 150, 30, 3.0, 1.0, 3, 0, 0, 4, 16, 40),
     (12, "icewitch", "Ice Witch", 2800, 45, 650, 46, 3.0, 0.6, 10, 1, 0, 2, 12, 0),
-    (13, "plaguedoctor", "Plague Doctor", 3800, 50, 700, 46, 3.0, 1.0, 10, 1, 0, 1, 12, 300),
+    (13, "plaguedoctor", "Plague Doctor", 3800, 50, 700, 46, 3.0, 1.0, 10, 1, 0, 1, 12, 120),
     (14, "garnett", "Garnett the Breaker", 6000, 60, 800, 48, 3.0, 1.0, 10, 1, 0, 3, 14, 120),
     (15, "nagaqueen", "Naga Queen", 7500, 65, 800, 46, 3.0, 0.6, 10, 1, 4, 12, 15, 0),
     (16, "cavetroll", "Cave Troll", 520, 24, 260, 40, 3.5, 1.0, 2, 0, 0, 0, 0, 0),
@@ -53,8 +53,8 @@ MONSTERS = [
 # Elite kinds: stronger copies of ordinary kinds for the later pages, with their own art.
 ELITE_OF = [(24, 1), (25, 2), (26, 5), (27, 6), (28, 9), (29, 7), (30, 8), (31, 16), (32, 10),
             (33, 11), (34, 19), (35, 17)]
-ELITE_HP_FACTOR = 2.0
-ELITE_ATTACK_FACTOR = 1.6
+ELITE_HP_FACTOR = 1.8
+ELITE_ATTACK_FACTOR = 1.4
 
 # The ordinary kinds each page brings in. A page's waves draw from what the page and the
 # two pages before it brought in.
@@ -85,6 +85,8 @@ ICE_CAP = 10
 CYCLE_PLACES = (6, 13)
 TUTORIAL_STAGES = 3  # the first stages carry no hazard and no time limit
 NO_TIME_LIMIT_UNTIL = 10
+# Later pages bring more monsters with more hit points: their time limits grow with them.
+TIME_PER_PAGE_SEC = 20
 
 
 def all_monsters():
@@ -150,11 +152,11 @@ def wave_count(stage, place):
 
 
 def monsters_per_wave(stage, wave_index):
-    return min(2 + (stage - 1) // 25 + (wave_index - 1) // 2, 8)
+    return min(2 + (stage - 1) // 20 + (wave_index - 1) // 2, 8)
 
 
 def wave_gap_sec(page):
-    return 22 - page
+    return max(13, 22 - 1.5 * page)
 
 
 def pick_wave(rng, pool, count, wave_index, waves):
@@ -240,7 +242,7 @@ def main():
                 boss = PAGE_BOSS[page]
                 escort = pick_wave(rng, pool, 2 + page // 2, waves, waves)
                 add_wave(stage, waves + 1, waves * gap, [boss] + escort, False)
-                attrs["two_star_sec"] = waves * gap + 120
+                attrs["two_star_sec"] = int(waves * gap + 120)
                 attrs["one_star_score"] = 500
                 attrs["two_star_score"] = 2000 + 500 * page
                 attrs["three_star_score"] = 4000 + 1000 * page
@@ -248,7 +250,7 @@ def main():
                 attrs["three_star_hp"] = 500 + 200 * page
                 condition = "Defeat the %s" % name_of[boss]
             elif stage > NO_TIME_LIMIT_UNTIL:
-                limit = last_wave_sec + 90
+                limit = int(last_wave_sec + 90 + TIME_PER_PAGE_SEC * page)
                 attrs["one_star_sec"] = limit
                 condition = "Defeat all %d waves within %d s" % (waves, limit)
             else:
