@@ -389,7 +389,12 @@ void GameScene::updateCopyIsOver() {
 void GameScene::onNewWave(int wave, int total) {
     if (wave == 1 || m_waveStartTime == 0) m_waveStartTime = eng::Clock::nowSec();
     if (m_waveStartTime == 0) m_waveStartTime = 1;
-    if (m_copyId > 0 && total != 0 && total < wave) return;
+    // A story stage shows no wave past its total; the monster layer still goes on to load the
+    // wave, or it would wait for the banner for ever.
+    if (m_copyId > 0 && total != 0 && total < wave) {
+        runAction(eng::CallFunc::create([this] { cbDelNewWaveNode(); }));
+        return;
+    }
     if (m_stageCycle == 1) {
         ++m_waveCounter;
         m_shownWave = m_waveCounter;
