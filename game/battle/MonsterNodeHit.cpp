@@ -212,7 +212,14 @@ void MonsterNode::beAttackedAction(std::function<void()> end) {
     runAction(eng::Sequence::create(steps));
 }
 
-void MonsterNode::cbBeAttackedActionEnd() {}
+void MonsterNode::cbBeAttackedActionEnd() {
+    // A walking or resting monster goes on with its own frames; a standing one would keep
+    // its last hit frame, so it shows its rest picture again.
+    if (m_dead || !m_data) return;
+    if (getActionByTag(kTagMoveAnimate) != nullptr || getActionByTag(kTagRest) != nullptr) return;
+    const std::vector<std::string> rest = m_data->getRestAnimateFrames("", 1);
+    if (!rest.empty()) setSpriteFrame(rest.front());
+}
 
 eng::Vec2 MonsterNode::getDeathTarget() const {
     const int dy = std::abs(m_hitToY - m_hitFromY);
