@@ -50,9 +50,10 @@ struct MonsterFixture {
         srand48(seed);
         harness.setClock(1700000000);
         DataPool::destroyInstance();
-        const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\" " + copyAttrs +
-                                "/><item id=\"0\" infinite=\"1\"/></copy>" +
-                                monsterRecords(extraMonsters) + waves + "</basedata>";
+        const std::string xml =
+            "<basedata><copy><item id=\"1\" map_id=\"1\" " + copyAttrs +
+            "/><item id=\"2\" map_id=\"1\"/><item id=\"0\" infinite=\"1\"/></copy>" +
+            monsterRecords(extraMonsters) + waves + "</basedata>";
         EXPECT_TRUE(DataPool::getInstance()->loadFromXml(xml, false));
         scene = eng::Scene::create();
         harness.runScene(scene);

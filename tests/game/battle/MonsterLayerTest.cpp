@@ -123,6 +123,22 @@ TEST(MonsterWaves, EndlessReloadFoldsTheWavesIntoTheShownNumber) {
     EXPECT_EQ(layer->getShownWave(), 4);
 }
 
+TEST(MonsterWaves, TheTutorialsLastWaveFillsTheFieldWithFreshMonsters) {
+    MonsterFixture f(waveTables({"1:0:0:1,1"}, 2));
+    MonsterLayer* layer = f.makeLayer(2);
+    f.seconds(2.05f);
+    const auto& alive = layer->getAliveMonsters();
+    ASSERT_EQ(alive.size(), 7u);
+    std::vector<int> extraLanes;
+    std::set<int> ids;
+    for (size_t i = 0; i < alive.size(); ++i) {
+        ids.insert(alive[i]->getMonsterId());
+        if (i >= 2) extraLanes.push_back(alive[i]->getRowIndex());
+    }
+    EXPECT_EQ(extraLanes, (std::vector<int>{3, 2, 1, 0, 1}));
+    EXPECT_EQ(ids.size(), 7u);  // each its own record: no shared hit points
+}
+
 TEST(MonsterLanes, TheFirstFourTakeFourLanesAndLaterOnesShare) {
     for (long seed = 1; seed <= 20; ++seed) {
         MonsterFixture f(waveTables({"1:0:0:1,1,1,1,1,1"}), "", "", seed);
