@@ -42,7 +42,9 @@ void BoardLayer::reportHazard(BoardHazardEvent::Kind kind, int row, int col, int
     event.on = on;
     if (kind == BoardHazardEvent::Kind::kPush) {
         for (int c = 0; c < BoardModel::kColumns; ++c) {
-            event.out.push_back(BoardText::token(safeGetCell(BoardModel::kVisibleRows - 1, c)));
+            const int top = BoardModel::kVisibleRows - 1;
+            event.out.push_back(BoardText::markedToken(
+                safeGetCell(top, c), indexHadIceSprite(BoardModel::getGemIndex(top, c))));
         }
     }
     m_scene->onHazardEvent(event);

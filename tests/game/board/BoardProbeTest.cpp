@@ -256,23 +256,29 @@ TEST(BoardProbe, UnreadableFileIsAnError) {
 }
 
 TEST(BoardProbe, DrawingEveryFrameChangesNothing) {
-    // Blasts, cascades, refills from the seeded source, a bounce and idle time.
-    const std::string text = std::string(kExplosiveBoard) +
-                             "swap 0 3 0 2\nseed 7\ntap 3 0\ntap 3 1\nwait 4\nswap 1 1 1 2\n";
-    const std::string undrawn = probe(text);
-    std::string drawn;
-    {
-        eng::EngineHarness harness;
-        auto renderer = eng::Renderer::createOffscreen(960, 640);
-        ASSERT_NE(renderer, nullptr);
-        eng::Director::getInstance()->setRenderer(renderer.get());
-        std::ostringstream out, err;
-        EXPECT_EQ(BoardProbe::runText(text, "board.txt", out, err), 0);
-        eng::Director::getInstance()->setRenderer(nullptr);
-        drawn = out.str();
+    // Blasts, cascades, refills from the seeded source, a bounce and idle time; then viruses
+    // spreading, ice, wood, the grey-out and a stone row pushed in.
+    const std::string texts[] = {
+        std::string(kExplosiveBoard) +
+            "swap 0 3 0 2\nseed 7\ntap 3 0\ntap 3 1\nwait 4\nswap 1 1 1 2\n",
+        std::string(kHazardBoard) +
+            "mineral\nswap 0 3 0 2\nwait 4\ngray\nice row\nwood one\nvirus 200\nwait 9\n"};
+    for (const std::string& text : texts) {
+        const std::string undrawn = probe(text);
+        std::string drawn;
+        {
+            eng::EngineHarness harness;
+            auto renderer = eng::Renderer::createOffscreen(960, 640);
+            ASSERT_NE(renderer, nullptr);
+            eng::Director::getInstance()->setRenderer(renderer.get());
+            std::ostringstream out, err;
+            EXPECT_EQ(BoardProbe::runText(text, "board.txt", out, err), 0);
+            eng::Director::getInstance()->setRenderer(nullptr);
+            drawn = out.str();
+        }
+        EXPECT_GT(std::count(undrawn.begin(), undrawn.end(), '\n'), 10);
+        EXPECT_EQ(drawn, undrawn);
     }
-    EXPECT_GT(std::count(undrawn.begin(), undrawn.end(), '\n'), 10);
-    EXPECT_EQ(drawn, undrawn);
 }
 
 }  // namespace
