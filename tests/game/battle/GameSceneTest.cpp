@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "game/app/MainScene.h"
 #include "game/battle/BattleEndLayer.h"
 #include "game/player/UserDataManager.h"
 
@@ -336,6 +337,25 @@ TEST(GameScene, ABoardThatNeverSettlesIsNotWaitedForLongerThanFiveSeconds) {
     battle.seconds(3.0f);
     EXPECT_TRUE(battle.scene->isEndHandled());
     EXPECT_FALSE(battle.scene->isGameWon());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameScene, TheEndLayerSwallowsTouchesAndATapGoesBackToTheTitle) {
+    BattleFixture battle(oneMonster(), "cycle=\"0\"");
+    ASSERT_NE(battle.monsterOnScreen(), nullptr);
+    battle.killAll();
+    ASSERT_TRUE(battle.until([&] { return battle.scene->isEndHandled(); }, 10.0f));
+    ASSERT_NE(battle.scene->getChildByName("gameOver"), nullptr);
+    battle.scene->setBattleObserver(nullptr);
+    battle.harness.tap({480.0f, 320.0f});
+    battle.harness.step();
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    EXPECT_NE(running, battle.scene);
+    EXPECT_NE(dynamic_cast<MainScene*>(running), nullptr);
+    battle.scene = nullptr;
 }
 
 }  // namespace
