@@ -2,9 +2,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "game/battle/GameScene.h"
-#include "game/battle/MonsterAnimations.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
+#include "game/battle/SkillAnimation.h"
 #include "game/battle/WallLayer.h"
 #include "game/board/BoardLayer.h"
 #include "game/content/DataPool.h"
@@ -112,7 +112,7 @@ void MonsterLayer::onTouchGreenSpriteNum1(eng::Node* sender) {
         if (node->isDead()) continue;
         node->stopMonsterAllAction();
         eng::Sprite* overlay = overlayOn(node, "onTouchGreenSpriteNum1", effectScale(node));
-        overlay->runAction(monster_anim::playFrames("skill_green1_%d.png", 1, 13, 0.06f));
+        overlay->runAction(SkillAnimation::getSkillAnimateGreen1());
         node->runAction(eng::Sequence::create(eng::DelayTime::create(0.78f),
                                               eng::CallFunc::create([node, damage, from] {
                                                   if (node->isDead()) return;
@@ -141,7 +141,7 @@ void MonsterLayer::onTouchRedSpriteNum1(eng::Node* sender) {
                     auto* shot = eng::Sprite::create();
                     shot->setPosition(stage->convertToNodeSpace(from));
                     stage->addChild(shot, 10);
-                    shot->runAction(monster_anim::playFrames("skill_red1_%d.png", 1, 6, 0.05f));
+                    shot->runAction(SkillAnimation::getSkillAnimateRed1(false));
                     const eng::Vec2 to =
                         stage->convertToNodeSpace(node->convertToWorldSpaceAR({0.0f, 0.0f}));
                     const eng::Vec2 hitFrom = convertToNodeSpace(from);
@@ -166,15 +166,22 @@ void MonsterLayer::onTouchBlueSpriteNum2(eng::Node* sender) {
     const int damage = m_skillInteger;
     const float slow = m_skillPercent;
     const float seconds = m_skillTime;
-    constexpr float kCastSec = 0.8f;
     for (const auto& target : m_targets) {
         MonsterNode* node = target.get();
         if (node->isDead()) continue;
         node->stopMonsterAllAction();
         eng::Sprite* overlay = overlayOn(node, "onTouchBlueSpriteNum2", effectScale(node));
-        overlay->runAction(monster_anim::playFrames("skill_blue2_%d.png", 1, 8, kCastSec / 8.0f));
+        eng::FiniteTimeAction* cast = SkillAnimation::getSkillAnimateBule2();
+        const float castSec = cast->getDuration();
+        eng::FiniteTimeAction* chill = SkillAnimation::getSkillAnimateBule2_2();
+        const unsigned chills =
+            chill->getDuration() > 0.0f
+                ? static_cast<unsigned>(std::ceil(seconds / chill->getDuration()))
+                : 1u;
+        overlay->runAction(
+            eng::Sequence::create(cast, eng::Repeat::create(chill, chills), nullptr));
         node->runAction(eng::Sequence::create(
-            eng::DelayTime::create(kCastSec), eng::CallFunc::create([node, damage, from, slow] {
+            eng::DelayTime::create(castSec), eng::CallFunc::create([node, damage, from, slow] {
                 if (node->isDead() || fairyHit(node, damage, from)) return;
                 node->moveAction([node] { node->cbMoveActionEnd(); }, slow);
                 auto* marker = eng::Sprite::create("reductionblue.png");
@@ -184,7 +191,7 @@ void MonsterLayer::onTouchBlueSpriteNum2(eng::Node* sender) {
                 marker->runAction(eng::Sequence::create(eng::MoveBy::create(0.5f, {0.0f, 50.0f}),
                                                         eng::RemoveSelf::create(), nullptr));
             }),
-            eng::DelayTime::create(std::max(0.0f, seconds - kCastSec)),
+            eng::DelayTime::create(std::max(0.0f, seconds - castSec)),
             eng::CallFunc::create([node] {
                 if (node->isDead()) return;
                 node->removeChildByName("onTouchBlueSpriteNum2");
@@ -205,7 +212,7 @@ void MonsterLayer::onTouchYellowSpriteNum2(eng::Node* sender) {
         if (node->isDead()) continue;
         node->stopMonsterAllAction();
         eng::Sprite* overlay = overlayOn(node, "onTouchYellowSpriteNum2", effectScale(node));
-        overlay->runAction(monster_anim::playFrames("skill_yellow2_%d.png", 1, 19, 0.06f));
+        overlay->runAction(SkillAnimation::getSkillAnimateYellow2());
         node->runAction(eng::Sequence::create(
             eng::DelayTime::create(1.14f), eng::CallFunc::create([node, damage, from] {
                 if (!node->isDead()) fairyHit(node, damage, from);
@@ -231,18 +238,20 @@ void MonsterLayer::onTouchRedSpriteNum3(eng::Node* sender) {
         scene != nullptr && scene->getWallLayer() != nullptr
             ? convertToNodeSpace(scene->getWallLayer()->convertToWorldSpace({0, 0})).x
             : getLaunchLineX();
-    const char* strike = isChallengeOrArena() ? "skill_red3b_%d.png" : "skill_red3_%d.png";
+    const bool arena = isChallengeOrArena();
     for (const auto& target : m_targets) {
         eng::RefPtr<MonsterNode> node = target;
         if (node->isDead()) continue;
         eng::Sprite* fire = overlayOn(node.get(), "onTouchRedSpriteNum3", effectScale(node.get()));
         fire->runAction(eng::Sequence::create(
-            monster_anim::playFrames("skill_red3_burn_%d.png", 1, 8, (seconds + 0.42f) / 8.0f),
+            eng::Spawn::create(SkillAnimation::getSkillAnimateRed3_2(),
+                               eng::DelayTime::create(seconds + 0.42f), nullptr),
             eng::RemoveSelf::create(), nullptr));
         auto* bolt = eng::Sprite::create();
         bolt->setPosition(wallX, node->getPositionY());
         addChild(bolt, 10);
-        bolt->runAction(monster_anim::playFrames(strike, 1, 6, 0.05f));
+        bolt->runAction(arena ? SkillAnimation::getSkillAnimateRed3Pvp()
+                              : SkillAnimation::getSkillAnimateRed3());
         bolt->runAction(eng::Sequence::create(
             eng::MoveTo::create(0.3f, node->getPosition()),
             eng::CallFunc::create([node, damage, from, burns, burnDamage] {
@@ -283,12 +292,11 @@ void MonsterLayer::onTouchBlueSpriteNum4(eng::Node*) {
             ice->setScale(boss || isChallengeOrArena() ? 2.0f : 1.0f);
             ice->setAnchorPoint({0.47f, 0.4f});
         }
-        ice->runAction(monster_anim::playFrames("skill_blue4_%d.png", 1, 9, 0.05f));
+        ice->runAction(SkillAnimation::getSkillAnimateBule4());
         node->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.45f + seconds), eng::CallFunc::create([node] {
                 if (eng::Node* overlay = node->getChildByName("onTouchBlueSpriteNum4")) {
-                    overlay->runAction(
-                        monster_anim::playFrames("skill_blue4_break_%d.png", 1, 6, 0.05f));
+                    overlay->runAction(SkillAnimation::getSkillAnimateBule4_2());
                 }
             }),
             eng::DelayTime::create(0.3f), eng::CallFunc::create([node] {

@@ -7,6 +7,7 @@
 #include "game/battle/MonsterAnimations.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
+#include "game/battle/SkillAnimation.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
 #include "game/content/SkillManager.h"
@@ -121,7 +122,7 @@ void MonsterNode::applyDrain(int damage) {
         orb->setScale(3.0f);
         orb->setPosition(convertToWorldSpaceAR({0, 0}));
         scene->addChild(orb, 10);
-        orb->runAction(monster_anim::playFrames("skill_green2_%d.png", 1, 8, 0.1f));
+        orb->runAction(SkillAnimation::getSkillAnimateGreen2());
         orb->runAction(
             eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.8f, target),
                                                      eng::ScaleTo::create(0.8f, 0.0f), nullptr),
@@ -144,10 +145,13 @@ void MonsterNode::applyPoison() {
             addChild(overlay, 2, "m_IsGemAtMultiple");
         }
         overlay->stopAllActions();
-        overlay->runAction(eng::Sequence::create(
-            eng::Repeat::create(monster_anim::playFrames("skill_green3_%d.png", 1, 8, 0.1f),
-                                static_cast<unsigned>(std::ceil((count + 0.45f) / 0.8f))),
-            eng::RemoveSelf::create(), nullptr));
+        const float poisonSec = static_cast<float>(count) + 0.45f;
+        eng::FiniteTimeAction* smog = SkillAnimation::getSkillAnimateGreen3();
+        const float smogSec = smog->getDuration();
+        overlay->runAction(eng::Repeat::create(
+            smog, smogSec > 0.0f ? static_cast<unsigned>(std::ceil(poisonSec / smogSec)) : 1u));
+        overlay->runAction(eng::Sequence::create(eng::DelayTime::create(poisonSec),
+                                                 eng::RemoveSelf::create(), nullptr));
         showRisingMarker("reductiongreen.png");
     }
     std::vector<eng::FiniteTimeAction*> steps;
