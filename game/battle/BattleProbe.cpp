@@ -30,6 +30,8 @@ struct Slot {
     bool empty = true;
     ELE_TYPE type = ELE_NONE;
     GemCellModifier modifier = MODIFIER_NONE;
+    bool virus = false;  // "!" after the token
+    bool ice = false;    // "~" after the token
 };
 
 struct Command {
@@ -76,11 +78,17 @@ bool parseSeconds(const std::string& word, double& value) {
     return used == word.size() && std::isfinite(value) && value >= 0.0;
 }
 
+bool parseSlot(const std::string& word, Slot& slot, std::string& reason) {
+    return BoardText::parseMarkedToken(word, slot.empty, slot.type, slot.modifier, slot.virus,
+                                       slot.ice, reason);
+}
+
 bool isBoardRow(const std::vector<std::string>& words) {
     if (words.size() != BoardModel::kColumns) return false;
     for (const std::string& word : words) {
         Slot slot;
-        if (!BoardText::parseToken(word, slot.empty, slot.type, slot.modifier)) return false;
+        std::string reason;
+        if (!parseSlot(word, slot, reason)) return false;
     }
     return true;
 }
@@ -170,13 +178,16 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
             }
             continue;
         }
-        if (!inCommands && boardRows < BoardModel::kVisibleRows && isBoardRow(words)) {
+        // A board starts with a line of 6 board tokens; once started, each line of 6 words
+        // is its next row, so that a wrong token is reported as such.
+        const bool boardLine =
+            boardRows > 0 ? words.size() == BoardModel::kColumns : isBoardRow(words);
+        if (!inCommands && boardRows < BoardModel::kVisibleRows && boardLine) {
             const int row = BoardModel::kVisibleRows - 1 - boardRows;
             for (int col = 0; col < BoardModel::kColumns; ++col) {
                 Slot& slot = script.rows[row][col];
-                if (!BoardText::parseToken(words[col], slot.empty, slot.type, slot.modifier)) {
-                    return fail("unknown token '" + words[col] + "'");
-                }
+                std::string reason;
+                if (!parseSlot(words[col], slot, reason)) return fail(reason);
             }
             ++boardRows;
             script.hasBoard = true;
@@ -445,6 +456,8 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
             for (int col = 0; col < BoardModel::kColumns; ++col) {
                 const Slot& slot = script.rows[row][col];
                 board->putGem(row, col, slot.empty, slot.type, slot.modifier);
+                if (slot.virus) board->putVirus(row, col);
+                if (slot.ice) board->putIce(row, col, true);
             }
         }
         runner.step();

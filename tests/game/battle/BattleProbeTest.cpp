@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"unknown command", "stage 1\nfly 2\n", "probe.txt:2: unknown command 'fly'"},
         BadScript{"short board", "stage 1\nB G Y R B G\nwait 1\n",
                   "probe.txt:3: the board needs 7 rows, it has 1"},
+        BadScript{"bad token", "stage 1\nB G Y R B G\nG Y R B G Q\n",
+                  "probe.txt:3: unknown token 'Q'"},
         BadScript{"off the board", "stage 1\ntap 7 0\n", "probe.txt:2: row 7 is off the board"},
         BadScript{"long wait", "stage 1\nwait 4000\n",
                   "probe.txt:2: 'wait' lasts at most 3600 seconds"},
