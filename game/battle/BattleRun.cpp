@@ -3,6 +3,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/base/Log.h"
 #include "game/app/LoadHelper.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
@@ -63,6 +64,11 @@ void BattleRun::preloadStageSheets(int copyId) {
 
 GameScene* BattleRun::createStage(int copyId, bool isMineral) {
     loadTables();
+    // An unknown stage would be won at once, with stars and progress stored for it.
+    if (DataPool::getInstance()->m_configCopy.getConfigCopyData(copyId).id != copyId) {
+        eng::log("BattleRun: stage %d is not in the stage table", copyId);
+        return nullptr;
+    }
     loadBattleSheets();
     preloadStageSheets(copyId);
     return GameScene::createForStage(copyId, isMineral);

@@ -17,7 +17,8 @@ public:
     // layer's background loads find them ready: a battle's course must not depend on how fast
     // a loader thread decodes a picture.
     static void preloadStageSheets(int copyId);
-    // Tables, sheets, then GameScene::create for story stage copyId; null when it fails.
+    // Tables, sheets, then the scene of story stage copyId; null (with an error line on stderr)
+    // for a stage the table does not have.
     static GameScene* createStage(int copyId, bool isMineral);
     // "battle: stage N, result win|lose|running, stars S, score X, waves W/T, killed K,
     // wall H/M, bullets B, seconds G" for the scene (seconds: the battle clock).
