@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppInfo.h"
+#include "game/app/HardwareKeyListener.h"
 #include "game/app/LoadHelper.h"
 #include "game/content/ScrambledFileResolver.h"
 
@@ -26,6 +27,8 @@ bool DemoApplication::applicationDidFinishLaunching() {
     LoadHelper::loadSearchPathes();
     eng::Scene* scene = m_makeScene();
     if (scene == nullptr) return false;
+    // Escape leaves a demo as it leaves the game.
+    HardwareKeyListener::install(scene);
     director->runWithScene(scene);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/DataPaths.h"
 #include "desktop/DemoApplication.h"
+#include "desktop/DesktopHostSetup.h"
 #include "desktop/EngineDemoScene.h"
 
 #include "engine/assets/FileUtils.h"
@@ -9,8 +10,6 @@
 #include "game/app/AppDelegate.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
-#include "game/host/C_To_Java.h"
-#include "game/host/HostRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
@@ -78,6 +77,14 @@ int main(int argc, char** argv) {
         }
         return probeBoard(*line, assets);
     }
+    if (!line->hostProbe.empty()) {
+        std::string assets = DataPaths::assetsDir(line->assetsDir, argv[0]);
+        if (assets.empty()) {
+            std::fprintf(stderr, "gemwall: no asset folder found\n");
+            return 1;
+        }
+        return runHostProbeCommand(*line, assets);
+    }
     std::string dataDir = DataPaths::writableDir(line->dataDir, error);
     if (dataDir.empty()) {
         std::fprintf(stderr, "gemwall: %s\n", error.c_str());
@@ -106,16 +113,16 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<AppDelegate>();
     }
-    HostRegistry::getInstance()->registerMethod(C_To_Java::kMainActivity, "exit", "()V",
-                                                [&app](int) {
-                                                    app->quit();
-                                                    return HostRegistry::Result{};
-                                                });
+    DesktopHostSetup host(*line, dataDir, *app);
     eng::ApplicationOptions options;
     options.headless = line->headless;
     options.seconds = line->seconds;
     options.dtSec = line->dtSec;
     options.screenshotPath = line->screenshotPath;
+    if (line->windowSizePx) {
+        options.widthPx = line->windowSizePx->first;
+        options.heightPx = line->windowSizePx->second;
+    }
     int status = app->run(options);
     if (line->boardDemo) {
         auto* demo = dynamic_cast<BoardDemoScene*>(eng::Director::getInstance()->getRunningScene());

@@ -129,6 +129,16 @@ void C_To_Java::getGoogleAds(GoogleAdsReward kind) {
     callHost<std::monostate>("getGoogleAds", kAppActivity, "isAddGoogleAds", "(I)V", {}, value);
 }
 
+void C_To_Java::showSystemAlert(const std::string& title, const std::string& message) {
+    const HostRegistry::AlertHandler& handler = HostRegistry::getInstance()->getAlertHandler();
+    if (!handler) {
+        eng::log("C_To_Java: no system alert: %s: %s", title.c_str(), message.c_str());
+        return;
+    }
+    eng::log("C_To_Java: system alert '%s'", title.c_str());
+    handler(title, message);
+}
+
 bool C_To_Java::isAdsRequested(int kind) {
     return HostRegistry::getInstance()->isAdsRequested(kind);
 }

@@ -51,6 +51,10 @@ public:
     // answer counts.
     static void getGoogleAds(GoogleAdsReward kind);
 
+    // The host's system alert: a modal message under a title; nothing comes back. Without a
+    // host alert the texts go to the log.
+    static void showSystemAlert(const std::string& title, const std::string& message);
+
     // Whether an advertisement of this kind was requested and not yet answered.
     static bool isAdsRequested(int kind);
     // Forgets every open request (tests, and a host that is replaced).

@@ -41,6 +41,7 @@ public:
         int toast = 0;
         std::string ignored;
     };
+    using AlertHandler = std::function<void(const std::string& title, const std::string& message)>;
     using CallObserver = std::function<void(const Call&)>;
     using CallbackObserver = std::function<void(const Callback&)>;
 
@@ -53,6 +54,10 @@ public:
     // The method, or null when the host has none under that class, name and signature.
     const Method* findMethod(const std::string& classPath, const std::string& name,
                              const std::string& signature) const;
+
+    // The host's system alert: shows message under title and returns at once.
+    void setAlertHandler(AlertHandler handler) { m_alertHandler = std::move(handler); }
+    const AlertHandler& getAlertHandler() const { return m_alertHandler; }
 
     // One observer of each sort; an empty function removes it.
     void setCallObserver(CallObserver observer) { m_callObserver = std::move(observer); }
@@ -72,6 +77,7 @@ public:
 private:
     HostRegistry() = default;
     std::map<std::tuple<std::string, std::string, std::string>, Method> m_methods;
+    AlertHandler m_alertHandler;
     CallObserver m_callObserver;
     CallbackObserver m_callbackObserver;
     std::set<int> m_adsRequested;
