@@ -53,7 +53,8 @@ bool AdsStandInLayer::init(int kind) {
         art->setPosition(centre);
         eng::Size size = art->getContentSize();
         if (size.width > 0 && size.height > 0) {
-            art->setScale(std::min(visible.width / size.width, visible.height / size.height));
+            // Covers the whole screen, as an advertisement does; the sides may be cut.
+            art->setScale(std::max(visible.width / size.width, visible.height / size.height));
         }
         addChild(art, 0);
     }

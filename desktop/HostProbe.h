@@ -58,6 +58,7 @@ private:
     int m_framesToWait = 0;
     int m_buttonPhase = 0;
     int m_buttonFrames = 0;
+    int m_grayCount = 0;
     std::string m_onlineMode = "probe";
 };
 

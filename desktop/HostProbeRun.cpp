@@ -237,10 +237,11 @@ bool HostProbe::runCommand(const Command& command) {
             emit("{\"event\":\"gray\",\"frame\":" + HostLog::quote(w[0]) +
                  ",\"width\":" + std::to_string(static_cast<int>(size.width)) +
                  ",\"height\":" + std::to_string(static_cast<int>(size.height)) + "}");
-            // Shown in the middle of the screen, so that a window or a screenshot shows it.
+            // Shown on the screen, one under the other, so that a window or a screenshot
+            // shows them.
             if (scene != nullptr) {
                 eng::Size visible = director->getVisibleSize();
-                grey->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+                grey->setPosition(visible.width * 0.5f, visible.height - 100.0f * ++m_grayCount);
                 scene->addChild(grey.get(), 1, "grayCopy");
             }
         }
