@@ -126,6 +126,7 @@ private:
     eng::Node* m_batchNode = nullptr;
 
     int m_powerCountDown = 0;
+    // "isFirstCountDown" as read at construction, then as the steps stored it.
     bool m_isFirstCountDown = true;
     int m_rewardNumber = kRewardsPerDay;
     int m_goldCountDown = 0;

@@ -79,7 +79,12 @@ void TopDataLayer::startPowerCountDown() {
 
 void TopDataLayer::updatePowerTime(float) {
     UserXmlEncryption::setUserDataIntegerForKey("lastRecoverFullTime", m_powerCountDown);
-    UserXmlEncryption::setUserDataBoolForKey("isFirstCountDown", false);
+    // Only the bar writes the flag while it is shown, so it is stored once, at the first step,
+    // and not again each second.
+    if (m_isFirstCountDown) {
+        UserXmlEncryption::setUserDataBoolForKey("isFirstCountDown", false);
+        m_isFirstCountDown = false;
+    }
     auto* label = dynamic_cast<eng::ui::TextBMFont*>(m_actionTime);
     if (m_powerCountDown != 0) {
         if (label != nullptr) label->setString(formatCountDown(m_powerCountDown));
@@ -90,6 +95,7 @@ void TopDataLayer::updatePowerTime(float) {
                 background->setVisible(false);
             }
             UserXmlEncryption::setUserDataBoolForKey("isFirstCountDown", true);
+            m_isFirstCountDown = true;
             // Stopped: a full energy grants nothing, even on the countdown's last second.
             return;
         }
