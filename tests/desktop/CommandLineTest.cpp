@@ -44,7 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"negative seconds", {"--seconds", "-1"}, false, "--seconds"},
         ParseCase{"text for seconds", {"--seconds", "two"}, false, "--seconds"},
         ParseCase{"zero step", {"--dt", "0"}, false, "--dt"},
-        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"}),
+        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"},
+        ParseCase{"host options",
+                  {"--window", "960x640", "--offline", "--host-log", "--host-probe", "h.txt"},
+                  true,
+                  ""},
+        ParseCase{"window without a size", {"--window"}, false, "--window needs a value"},
+        ParseCase{"window of one number", {"--window", "960"}, false, "--window needs WxH"},
+        ParseCase{"window with a tail", {"--window", "960x640x2"}, false, "--window needs WxH"},
+        ParseCase{"tiny window", {"--window", "10x10"}, false, "--window needs WxH"},
+        ParseCase{"host probe without a file", {"--host-probe"}, false, "--host-probe needs"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -64,6 +73,19 @@ TEST(CommandLine, KeepsTheValuesGiven) {
     EXPECT_DOUBLE_EQ(line->dtSec, 0.05);
     EXPECT_EQ(line->dataDir, "D");
     EXPECT_EQ(line->boardProbe, "f.txt");
+}
+
+TEST(CommandLine, KeepsTheHostOptions) {
+    const char* argv[] = {"gemwall",   "--window",     "1280x720", "--offline",
+                          "--host-log", "--host-probe", "h.txt"};
+    std::string error;
+    auto line = CommandLine::parse(7, argv, error);
+    ASSERT_TRUE(line.has_value()) << error;
+    ASSERT_TRUE(line->windowSizePx.has_value());
+    EXPECT_EQ(*line->windowSizePx, std::make_pair(1280, 720));
+    EXPECT_TRUE(line->offline);
+    EXPECT_TRUE(line->hostLog);
+    EXPECT_EQ(line->hostProbe, "h.txt");
 }
 
 TEST(DataPaths, TheDataFolderFollowsXdgAndIsCreated) {
