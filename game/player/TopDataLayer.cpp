@@ -26,7 +26,10 @@
 #include "game/screens/VipPrivilege.h"
 
 #include <algorithm>  // std::min for the label scaling
-#include <cstdio>     // snprintf for the "%d/%d" labels
+#include <cerrno>
+#include <climits>
+#include <cstdio>   // snprintf for the "%d/%d" labels
+#include <cstdlib>  // strtoll for the checked store reads
 
 // Life cycle, the screen's building and the refreshers. The timers are in
 // TopDataLayerTimers.cpp, the side buttons and their decorations in TopDataLayerSide.cpp.
@@ -116,8 +119,8 @@ TopDataLayer::TopDataLayer() {
     center->addObserver(
         this, [this](eng::Ref* sender) { getGoldRewardCallback(sender); }, "AdGoldReward");
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, kTexture);
-    m_rewardNumber = UserXmlEncryption::getUserDataIntegerForKey("rewardNumber", kRewardsPerDay);
-    m_powerCountDown = UserXmlEncryption::getUserDataIntegerForKey("lastRecoverFullTime", 0);
+    m_rewardNumber = static_cast<int>(readStoredNumber("rewardNumber", kRewardsPerDay));
+    m_powerCountDown = static_cast<int>(readStoredNumber("lastRecoverFullTime", 0));
     m_isFirstCountDown = UserXmlEncryption::getUserDataBoolForKey("isFirstCountDown", true);
 }
 
@@ -126,6 +129,21 @@ TopDataLayer::~TopDataLayer() {
     eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
     eng::TextureCache::getInstance()->removeTextureForKey(kTexture);
     unscheduleAllCallbacks();
+}
+
+int64_t TopDataLayer::readStoredNumber(const char* key, int64_t defaultValue) {
+    std::string text = UserXmlEncryption::getUserDataStringForKey(key, "");
+    if (text.empty()) return defaultValue;
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || value < INT_MIN ||
+        value > INT_MAX) {
+        eng::log("TopDataLayer: stored %s is no number, read as %lld", key,
+                 static_cast<long long>(defaultValue));
+        return defaultValue;
+    }
+    return value;
 }
 
 TopDataLayer* TopDataLayer::create() {

@@ -99,6 +99,10 @@ public:
 private:
     TopDataLayer();
 
+    // The bar's own counters and times from the store: a stored text that is not a decimal
+    // number (an entry that cannot be decoded) reads as defaultValue, with a log line.
+    static int64_t readStoredNumber(const char* key, int64_t defaultValue);
+
     void buildSideButtons();
     void buildPlayer();
     void buildVip();

@@ -71,7 +71,7 @@ void TopDataLayer::startPowerCountDown() {
     }
     m_powerCountDown = firstPowerCountDown(
         m_isFirstCountDown, eng::Clock::nowSec(), UserDataManager::getUserLastUserPowerTime(),
-        m_powerCountDown, UserXmlEncryption::getUserDataIntegerForKey("lastGameTime", 0));
+        m_powerCountDown, static_cast<int>(readStoredNumber("lastGameTime", 0)));
     updatePowerTime(0.0f);
     if (m_actionTime != nullptr) m_actionTime->setColor(kCountDownColour);
     schedule([this](float dtSec) { updatePowerTime(dtSec); }, 1.0f, kPowerStepKey);
@@ -135,7 +135,7 @@ void TopDataLayer::setNeedShowButton(eng::Ref*) {
         m_rewardNumberLabel = nullptr;
     }
     if (isAdsOn()) return;
-    int64_t lastReward = UserXmlEncryption::getUserDataLongForKey("lastGetGoldTime", 0);
+    int64_t lastReward = readStoredNumber("lastGetGoldTime", 0);
     int64_t since = eng::Clock::nowSec() - lastReward;
     // A reward time ahead of the clock (the clock set back) starts no wait: it would otherwise
     // last longer than a wait ever does.

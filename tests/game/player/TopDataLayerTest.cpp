@@ -4,6 +4,7 @@
 #include "engine/base/Value.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/UserDefault.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -64,6 +65,33 @@ TEST_F(TopDataLayerTest, ShowsThePlayerFromTheStore) {
     for (const char* side : {"sign", "task", "turnTable"}) {
         EXPECT_FALSE(ScreenAdaptation::seekNodeByName(node(side), "sp")->isVisible()) << side;
     }
+}
+
+TEST_F(TopDataLayerTest, UndecodableStoredValuesReadAsTheirDefaults) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    for (const char* key : {"rewardNumber", "lastRecoverFullTime", "isFirstCountDown",
+                            "lastGetGoldTime", "lastGameTime", "goldNumber"}) {
+        store->setStringForKey(key, "%%not base64%%");
+    }
+    store->setStringForKey("rewardNumber", "dGVu");  // "ten"
+    TopDataLayer* top = openMenu();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getRewardNumber(), 10);
+    EXPECT_EQ(text("numText"), "10");
+    EXPECT_EQ(top->getGoldCountDown(), 0) << "no wait from an unreadable reward time";
+    EXPECT_EQ(text("gold"), "0") << "the store reads unparsable currencies as 0";
+    EXPECT_TRUE(engine().hasLogLine("TopDataLayer: stored rewardNumber is no number, read as 10"));
+}
+
+TEST_F(TopDataLayerTest, AnUnreadableCountdownStartsFreshInRange) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    UserXmlEncryption::setUserDataBoolForKey("isFirstCountDown", false);
+    store->setStringForKey("lastRecoverFullTime", "@@");
+    store->setStringForKey("lastGameTime", "@@");
+    setEnergy(20, 100);
+    TopDataLayer* top = openMenu();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(text("actionTime"), "4:20");
 }
 
 TEST_F(TopDataLayerTest, RefreshersReadTheStoreAgain) {
