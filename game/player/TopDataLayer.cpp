@@ -176,7 +176,7 @@ void TopDataLayer::start() {
     buildSideButtons();
     buildPlayer();
     buildVip();
-    showPower();
+    showPower(UserDataManager::getUserPowerValue(), UserDataManager::getUserMaxPowerValue());
     startPowerCountDown();
     buildShopButtons();
 }
@@ -310,12 +310,11 @@ void TopDataLayer::refreshGold(eng::Ref*) {
     fitCurrencyLabel(m_gold);
     setLabelText(m_diamond, std::to_string(UserDataManager::getUserDiamond()));
     fitCurrencyLabel(m_diamond);
-    showPower();
+    showPower(UserDataManager::getUserPowerValue(), UserDataManager::getUserMaxPowerValue());
 }
 
-void TopDataLayer::showPower() {
-    setLabelText(m_power, pair(UserDataManager::getUserPowerValue(),
-                               UserDataManager::getUserMaxPowerValue()));
+void TopDataLayer::showPower(int power, int maximum) {
+    setLabelText(m_power, pair(power, maximum));
     fitCurrencyLabel(m_power);
 }
 

@@ -110,7 +110,7 @@ private:
     void startPowerCountDown();
     void onRechargeClicked();
     void showVip(bool moveLabel);
-    void showPower();
+    void showPower(int power, int maximum);
     void removeGoldCountDownLabel();
     // Where a button's "sp" picture is, in the decoration node's space.
     eng::Vec2 decorationPlace(eng::Node* button) const;

@@ -88,7 +88,12 @@ void TopDataLayer::updatePowerTime(float) {
     auto* label = dynamic_cast<eng::ui::TextBMFont*>(m_actionTime);
     if (m_powerCountDown != 0) {
         if (label != nullptr) label->setString(formatCountDown(m_powerCountDown));
-        if (UserDataManager::getUserPowerValue() >= UserDataManager::getUserMaxPowerValue()) {
+        // "power" follows the store's own growth too, so the energy is seen rising one point
+        // at a time and not only when the bar adds its point.
+        int power = UserDataManager::getUserPowerValue();
+        int maximum = UserDataManager::getUserMaxPowerValue();
+        showPower(power, maximum);
+        if (power >= maximum) {
             unschedule(kPowerStepKey);
             if (m_actionTime != nullptr) m_actionTime->setVisible(false);
             if (eng::Node* background = ScreenAdaptation::seekNodeByName(m_root, "actionTimeBg")) {
@@ -105,7 +110,7 @@ void TopDataLayer::updatePowerTime(float) {
     if (m_powerCountDown == 0) {
         UserDataManager::setUserPowerValue(1, true);
         if (label != nullptr) label->setString("0");
-        showPower();
+        showPower(UserDataManager::getUserPowerValue(), UserDataManager::getUserMaxPowerValue());
         m_powerCountDown = kSecondsPerPoint;
     }
 }

@@ -123,6 +123,7 @@ TEST_F(TopDataEnergyTest, BarAndStoreGrowthEachAddAPointPerPeriodNeverTwice) {
     EXPECT_EQ(text("power"), "16/30");
     passSeconds(1);  // the store's own growth
     EXPECT_EQ(energy(), 17);
+    EXPECT_EQ(text("power"), "17/30") << "the label follows the store's growth as well";
     EXPECT_EQ(text("actionTime"), "6:00") << "a new period began with the bar's point";
     passSeconds(358);
     EXPECT_EQ(text("actionTime"), "2");
@@ -130,8 +131,10 @@ TEST_F(TopDataEnergyTest, BarAndStoreGrowthEachAddAPointPerPeriodNeverTwice) {
     passSeconds(1);
     EXPECT_EQ(text("actionTime"), "0") << "exactly 360 s after the last point";
     EXPECT_EQ(energy(), 18);
+    EXPECT_EQ(text("power"), "18/30");
     passSeconds(1);
     EXPECT_EQ(energy(), 19);
+    EXPECT_EQ(text("power"), "19/30");
     EXPECT_EQ(UserXmlEncryption::getUserDataIntegerForKey("lastRecoverFullTime", 0), 360);
     EXPECT_FALSE(UserXmlEncryption::getUserDataBoolForKey("isFirstCountDown", true));
 }
