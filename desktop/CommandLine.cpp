@@ -37,6 +37,7 @@ const char* CommandLine::usage() {
            "  --offline         the host reports no network\n"
            "  --host-log        print every call of the host bridge as a JSON line\n"
            "  --host-probe F    play the host script F headless (a window with --window)\n"
+           "  --script F        play the menu script F, printing what it sees as JSON lines\n"
            "  --help            this text\n";
 }
 
@@ -83,6 +84,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         } else if (std::strcmp(arg, "--host-probe") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.hostProbe = next;
+            ++i;
+        } else if (std::strcmp(arg, "--script") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.scriptPath = next;
             ++i;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             line.help = true;

@@ -22,6 +22,7 @@ struct CommandLine {
     bool offline = false;                             // the host reports no network
     bool hostLog = false;                             // every host bridge call on stdout
     std::string hostProbe;                            // a host script to play headless
+    std::string scriptPath;                           // a menu script to play (MenuScript.h)
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -3,6 +3,7 @@
 #include "desktop/DemoApplication.h"
 #include "desktop/DesktopHostSetup.h"
 #include "desktop/EngineDemoScene.h"
+#include "desktop/MenuScript.h"
 
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
     files->setResourceRoot(assets);
 
     if (line->headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!line->scriptPath.empty()) {
+        return runMenuScriptCommand(*line, dataDir, std::cout, std::cerr);
+    }
     std::unique_ptr<eng::Application> app;
     if (line->engineDemo) {
         app = std::make_unique<DemoApplication>([] { return EngineDemoScene::create(); });
