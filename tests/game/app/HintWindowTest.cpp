@@ -44,9 +44,11 @@ protected:
         AppFixture::TearDown();
     }
 
-    HintWindow* open(int price, HintWindow::CountDownType kind, int picture, int zOrder = 0) {
-        HintWindow* window = HintWindow::create(price, kind, picture, zOrder);
-        if (window != nullptr) scene->addChild(window, zOrder);
+    // Held by the test, so that a prompt can be looked at after it closed.
+    eng::RefPtr<HintWindow> open(int price, HintWindow::CountDownType kind, int picture,
+                                 int zOrder = 0) {
+        eng::RefPtr<HintWindow> window(HintWindow::create(price, kind, picture, zOrder));
+        if (window) scene->addChild(window.get(), zOrder);
         return window;
     }
 
@@ -96,11 +98,11 @@ class ConfirmKinds : public HintWindowTest, public ::testing::WithParamInterface
 TEST_P(ConfirmKinds, PayThenAct) {
     const ConfirmCase& c = GetParam();
     UserDataManager::setUserDiamond(20 - UserDataManager::getUserDiamond(), false);
-    HintWindow* window = open(c.price, c.kind, c.picture);
-    ASSERT_NE(window, nullptr);
+    eng::RefPtr<HintWindow> window = open(c.price, c.kind, c.picture);
+    ASSERT_TRUE(window);
     EXPECT_EQ(window->getPrice(), c.price);
     EXPECT_EQ(window->getPicture(), c.picture);
-    press(window, "confirm");
+    press(window.get(), "confirm");
     EXPECT_EQ(UserDataManager::getUserDiamond(), c.diamondsLeft) << c.name;
     EXPECT_EQ(posted, c.posted) << c.name;
     EXPECT_EQ(window->getParent(), nullptr) << "closed";
@@ -139,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HintWindowTest, EveryMessagePictureIsInTheSheet) {
     for (int picture : {10009, 10010, 10011, 10020, 10021, 10038, 10039}) {
-        HintWindow* window = open(0, HintWindow::CountDownType_NoDiamond, picture);
-        ASSERT_NE(window, nullptr);
+        eng::RefPtr<HintWindow> window = open(0, HintWindow::CountDownType_NoDiamond, picture);
+        ASSERT_TRUE(window);
         EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
                       "HintWindow/Resources/PromptText_" + std::to_string(picture) + ".png"),
                   nullptr)
             << picture;
-        EXPECT_EQ(messageFrame(window), "shown") << picture;
+        EXPECT_EQ(messageFrame(window.get()), "shown") << picture;
         window->removeColorLayerAndSelf();
     }
     EXPECT_FALSE(engine().hasLogLine("cannot find"));
@@ -161,10 +163,10 @@ TEST_F(HintWindowTest, ASkipOfferedForAnAdvertisementCostsNothingAndAsksForOne) 
     for (const Case& c : {Case{HintWindow::CountDownType_CountDown, 4},
                           Case{HintWindow::CountDownType_ChallengeBoss, 6}}) {
         adsAsked.clear();
-        HintWindow* window = open(5, c.kind, 10021);
+        eng::RefPtr<HintWindow> window = open(5, c.kind, 10021);
         EXPECT_EQ(window->getPrice(), 0);
         EXPECT_EQ(window->getPicture(), 10020);
-        press(window, "confirm");
+        press(window.get(), "confirm");
         EXPECT_EQ(adsAsked, std::vector<int>{c.ads});
         EXPECT_TRUE(C_To_Java::isAdsRequested(c.ads));
     }
@@ -177,8 +179,8 @@ TEST_F(HintWindowTest, ASkipOfferedForAnAdvertisementCostsNothingAndAsksForOne) 
 TEST_F(HintWindowTest, OfflineTheAdvertisementSkipShowsAToastAndAsksNothing) {
     VersionConfig::getInstance()->setNeedOpenAds(true);
     online = false;
-    HintWindow* window = open(5, HintWindow::CountDownType_CountDown, 10021);
-    press(window, "confirm");
+    eng::RefPtr<HintWindow> window = open(5, HintWindow::CountDownType_CountDown, 10021);
+    press(window.get(), "confirm");
     EXPECT_TRUE(adsAsked.empty());
     ASSERT_EQ(shown<TipsMessage>().size(), 1u);
     EXPECT_EQ(shown<TipsMessage>()[0]->getId(), 10035);
@@ -187,31 +189,34 @@ TEST_F(HintWindowTest, OfflineTheAdvertisementSkipShowsAToastAndAsksNothing) {
 
 TEST_F(HintWindowTest, TooFewDiamondsOpensThePromptForThemOverAWholeFirstOne) {
     UserDataManager::setUserDiamond(3 - UserDataManager::getUserDiamond(), false);
-    HintWindow* first = open(5, HintWindow::CountDownType_CountDown, 10021, 20);
-    press(first, "confirm");
+    eng::RefPtr<HintWindow> first = open(5, HintWindow::CountDownType_CountDown, 10021, 20);
+    press(first.get(), "confirm");
     EXPECT_EQ(UserDataManager::getUserDiamond(), 3);
     EXPECT_TRUE(posted.empty());
     std::vector<HintWindow*> prompts = shown<HintWindow>();
     ASSERT_EQ(prompts.size(), 2u);
-    HintWindow* lacking = prompts[0] == first ? prompts[1] : prompts[0];
+    eng::RefPtr<HintWindow> lacking(prompts[0] == first.get() ? prompts[1] : prompts[0]);
     EXPECT_EQ(lacking->getKind(), HintWindow::CountDownType_NoDiamond);
     EXPECT_EQ(lacking->getPicture(), 10011);
     EXPECT_EQ(lacking->getLocalZOrder(), 20) << "at the first prompt's z-order";
 
-    press(lacking, "confirm");
+    press(lacking.get(), "confirm");
     EXPECT_EQ(lacking->getParent(), nullptr);
     ASSERT_EQ(first->getParent(), scene);
-    EXPECT_EQ(messageFrame(first), "shown") << "its picture outlives the second prompt";
+    EXPECT_EQ(messageFrame(first.get()), "shown") << "its picture outlives the second prompt";
     EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
                   "HintWindow/Resources/PromptText_10021.png"),
               nullptr);
     EXPECT_NE(scene->getChildByName("m_Layercolor1"), nullptr) << "the first one still dims";
     UserDataManager::setUserDiamond(10, false);
-    press(first, "confirm");
+    press(first.get(), "confirm");
     EXPECT_EQ(UserDataManager::getUserDiamond(), 8);
     EXPECT_EQ(posted,
               (std::vector<std::string>{"topDataRefreshGoldAndDiamond", "AdCountDownDark"}));
     EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr);
+    lacking.reset();
+    first.reset();
+    engine().step();
     EXPECT_EQ(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
                   "HintWindow/Resources/PromptText_10021.png"),
               nullptr)
@@ -225,8 +230,8 @@ TEST_F(HintWindowTest, GoldAndEnergyPromptsOpenTheShopOnTheirPage) {
     };
     for (const Case& c : {Case{HintWindow::CountDownType_NoGold, 10010, 0, 0},
                           Case{HintWindow::CountDownType_NoEnergy, 10009, 2, 20}}) {
-        HintWindow* window = open(0, c.kind, c.picture, c.zOrder);
-        press(window, "confirm");
+        eng::RefPtr<HintWindow> window = open(0, c.kind, c.picture, c.zOrder);
+        press(window.get(), "confirm");
         std::vector<ShopLayer*> shops = shown<ShopLayer>();
         ASSERT_EQ(shops.size(), 1u) << c.page;
         EXPECT_EQ(shops[0]->getItem(), c.page);
@@ -242,7 +247,7 @@ TEST_F(HintWindowTest, ResettingTheRecordsClearsStagesOneTo200Only) {
         UserDataManager::setUserMinerCopyStar(copy, 2);
     }
     UserXmlEncryption::setUserDataBoolForKey("difficultCopy", true);
-    press(open(0, HintWindow::CountDownType_ResetCopy, 10038), "confirm");
+    press(open(0, HintWindow::CountDownType_ResetCopy, 10038).get(), "confirm");
     EXPECT_EQ(UserDataManager::getUserCopyStar(1), 0);
     EXPECT_EQ(UserDataManager::getUserMinerCopyStar(200), 0);
     EXPECT_EQ(UserDataManager::getUserCopyStar(201), 3);
@@ -257,8 +262,8 @@ TEST_F(HintWindowTest, CancelNeverPaysNorPosts) {
                       HintWindow::CountDownType_ChallengeBoss}) {
         UserDataManager::setUserCopyStar(7, 3);
         const int diamonds = UserDataManager::getUserDiamond();
-        HintWindow* window = open(5, kind, 10021);
-        press(window, "cancel");
+        eng::RefPtr<HintWindow> window = open(5, kind, 10021);
+        press(window.get(), "cancel");
         EXPECT_EQ(window->getParent(), nullptr) << kind;
         EXPECT_EQ(UserDataManager::getUserDiamond(), diamonds) << kind;
         EXPECT_EQ(UserDataManager::getUserCopyStar(7), 3) << kind;
@@ -274,21 +279,23 @@ TEST_F(HintWindowTest, TheAnnouncementFillsItsTextsAndEitherButtonCloses) {
         // Shown inside a screen, as the title screen shows it: the scene is dimmed.
         auto* screen = eng::Layer::create();
         scene->addChild(screen);
-        HintWindow* note = HintWindow::create(0, HintWindow::CountDownType_Announcement, 0, 0);
-        ASSERT_NE(note, nullptr);
-        screen->addChild(note, 10);
+        eng::RefPtr<HintWindow> note(
+            HintWindow::create(0, HintWindow::CountDownType_Announcement, 0, 0));
+        ASSERT_TRUE(note);
+        screen->addChild(note.get(), 10);
         note->setAnnouncementMessage("News", "Hello", "today", "the team");
-        auto text = [note](const char* name) {
-            auto* t = dynamic_cast<eng::ui::Text*>(ScreenAdaptation::seekNodeByName(note, name));
+        auto text = [&note](const char* name) {
+            auto* t =
+                dynamic_cast<eng::ui::Text*>(ScreenAdaptation::seekNodeByName(note.get(), name));
             return t != nullptr ? t->getString() : std::string("(none)");
         };
         EXPECT_EQ(text("title"), "News");
         EXPECT_EQ(text("context"), "      Hello");
         EXPECT_EQ(text("time"), "today");
         EXPECT_EQ(text("sign"), "the team");
-        EXPECT_EQ(ScreenAdaptation::seekNodeByName(note, "message"), nullptr);
+        EXPECT_EQ(ScreenAdaptation::seekNodeByName(note.get(), "message"), nullptr);
         ASSERT_NE(scene->getChildByName("m_Layercolor1"), nullptr);
-        press(note, button);
+        press(note.get(), button);
         EXPECT_EQ(note->getParent(), nullptr) << button;
         EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr) << button;
         screen->removeFromParent();
