@@ -76,7 +76,7 @@ TEST(CommandLine, KeepsTheValuesGiven) {
 }
 
 TEST(CommandLine, KeepsTheHostOptions) {
-    const char* argv[] = {"gemwall",   "--window",     "1280x720", "--offline",
+    const char* argv[] = {"gemwall",    "--window",     "1280x720", "--offline",
                           "--host-log", "--host-probe", "h.txt"};
     std::string error;
     auto line = CommandLine::parse(7, argv, error);
