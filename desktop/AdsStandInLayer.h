@@ -9,7 +9,8 @@ class Label;
 // The desktop's rewarded advertisement: a full-screen layer of the game's own art with a
 // countdown of kSeconds of game time and a "close" button. It swallows every touch while it
 // is shown. Watched to the end it closes itself and reports GoogleAdsCallback(kind, 1); closed
-// early it reports (kind, 0). It reports exactly once.
+// early it reports (kind, 0). It reports at most once: when its scene goes away first (the
+// game changed screens), it goes too and reports nothing, like a host that never answers.
 class AdsStandInLayer : public eng::Layer {
 public:
     static constexpr float kSeconds = 5.0f;
