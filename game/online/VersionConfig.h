@@ -14,6 +14,8 @@ public:
     static void destroyInstance();
 
     const Announcement& getAnnouncement() const { return m_announcement; }
+    // What the configuration's announcement holds once it is read.
+    void setAnnouncement(const Announcement& announcement) { m_announcement = announcement; }
     // The "needOpenAds" switch: rewarded advertisements instead of diamonds and waits.
     bool isNeedOpenAds() const { return m_needOpenAds; }
     void setNeedOpenAds(bool on) { m_needOpenAds = on; }

@@ -2,12 +2,14 @@
 
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/base/RefPtr.h"
+#include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "game/app/HintWindow.h"
+#include "game/app/MainScene.h"
 #include "game/app/ScreenAdaptation.h"
 #include "game/app/TipsMessage.h"
 #include "game/host/C_To_Java.h"
@@ -301,6 +303,31 @@ TEST_F(HintWindowTest, TheAnnouncementFillsItsTextsAndEitherButtonCloses) {
         screen->removeFromParent();
     }
     EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(HintWindowTest, TheTitleAnnouncementBuiltDuringTheHandOverDimsTheMenuOnly) {
+    VersionConfig::getInstance()->setAnnouncement({"News", "Hello", "today", "the team"});
+    // The menu, with its title screen and the announcement, is built while the loading
+    // scene still runs, as the launch does.
+    eng::RefPtr<MainScene> menu(MainScene::create(layerMode_Start, 0));
+    ASSERT_TRUE(menu);
+    eng::Director::getInstance()->replaceScene(menu.get());
+    engine().step();
+    ASSERT_EQ(eng::Director::getInstance()->getRunningScene(), menu.get());
+    EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr);
+    ASSERT_NE(menu->getChildByName("m_Layercolor1"), nullptr);
+    HintWindow* note = nullptr;
+    std::vector<eng::Node*> todo(menu->getChildren().begin(), menu->getChildren().end());
+    while (!todo.empty() && note == nullptr) {
+        eng::Node* node = todo.back();
+        todo.pop_back();
+        note = dynamic_cast<HintWindow*>(node);
+        todo.insert(todo.end(), node->getChildren().begin(), node->getChildren().end());
+    }
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getShownContext(), "      Hello");
+    press(note, "confirm");
+    EXPECT_EQ(menu->getChildByName("m_Layercolor1"), nullptr) << "no dimming left behind";
 }
 
 }  // namespace
