@@ -25,6 +25,7 @@ constexpr int kToastOffline = 10035;
 constexpr int kLastResetCopy = 200;
 constexpr int kShopGoldPage = 0;
 constexpr int kShopEnergyPage = 2;
+constexpr float kAnnouncementWidth = 620.0f;
 // Prompts share one sheet: it goes when the last of them does, so closing a prompt opened
 // over another never takes the pictures from the one left open.
 int s_openPrompts = 0;
@@ -112,6 +113,11 @@ void HintWindow::setAnnouncementMessage(const std::string& title, const std::str
             continue;
         }
         label->setString(*text);
+    }
+    // The context is the long one: it wraps inside the panel.
+    if (auto* context =
+            dynamic_cast<eng::ui::Text*>(ScreenAdaptation::seekNodeByName(m_rootNode, "context"))) {
+        context->setTextAreaSize(eng::Size(kAnnouncementWidth, 0));
     }
 }
 
