@@ -171,6 +171,9 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             director->queueTextInput(event.text.text);
             break;
+        case SDL_TEXTEDITING:
+            director->queueTextComposition(event.edit.text);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
             if (event.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();

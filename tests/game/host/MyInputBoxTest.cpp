@@ -1,5 +1,6 @@
 #include "game/host/MyInputBox.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/KeyCode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
@@ -156,6 +157,28 @@ TEST_F(MyInputBoxTest, TheLogNeverHoldsWhatWasTyped) {
     engine().keyPress(eng::KeyCode::KEY_ENTER);
     EXPECT_TRUE(engine().hasLogLine("MyInputBox: text changed"));
     EXPECT_FALSE(engine().hasLogLine("Secretname"));
+}
+
+TEST_F(MyInputBoxTest, AnInputMethodComposesBeforeTheNameIsTyped) {
+    MyInputBox* box = addBox(21);
+    box->openKeyboard();
+    engine().typeText("Li ");
+    eng::Director* director = eng::Director::getInstance();
+    director->queueTextComposition("tian");
+    engine().step();
+    EXPECT_EQ(box->getText(), "Li ") << "composing adds nothing yet";
+    EXPECT_EQ(box->getComposition(), "tian");
+    // Backspace and Return belong to the input method while it composes.
+    engine().keyPress(eng::KeyCode::KEY_BACKSPACE);
+    engine().keyPress(eng::KeyCode::KEY_ENTER);
+    EXPECT_EQ(box->getText(), "Li ");
+    EXPECT_TRUE(box->isEditing());
+    director->queueTextInput("\xe5\xa4\xa9");
+    engine().step();
+    EXPECT_EQ(box->getComposition(), "");
+    EXPECT_EQ(box->getText(), "Li \xe5\xa4\xa9");
+    engine().keyPress(eng::KeyCode::KEY_ENTER);
+    EXPECT_EQ(UserDataManager::getUserName(), "Li \xe5\xa4\xa9");
 }
 
 }  // namespace
