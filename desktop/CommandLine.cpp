@@ -1,7 +1,8 @@
 #include "desktop/CommandLine.h"
 
 #include <cerrno>
-#include <cmath>  // std::isfinite for numeric options
+#include <cmath>   // std::isfinite for numeric options
+#include <cstdio>  // sscanf for --window WxH
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,11 @@ const char* CommandLine::usage() {
            "  --mineral         with --stage: the stage's mineral version\n"
            "  --battle-probe F  run the battle script F headless and print the fight as JSON\n"
            "  --board-probe F   play the board file F headless and print what the board does\n"
+           "  --window WxH      the window's size in pixels (default 1136x640)\n"
+           "  --offline         the host reports no network\n"
+           "  --host-log        print every call of the host bridge as a JSON line\n"
+           "  --host-probe F    play the host script F headless (a window with --window)\n"
+           "  --script F        play the menu script F, printing what it sees as JSON lines\n"
            "  --help            this text\n";
 }
 
@@ -77,6 +83,29 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                 return std::nullopt;
             }
             line.stage = static_cast<int>(value);
+        } else if (std::strcmp(arg, "--window") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            int width = 0, height = 0;
+            char extra = 0;
+            if (std::sscanf(next, "%dx%d%c", &width, &height, &extra) != 2 || width < 64 ||
+                height < 64 || width > 16384 || height > 16384) {
+                error =
+                    std::string("--window needs WxH in pixels (64 to 16384), not '") + next + "'";
+                return std::nullopt;
+            }
+            line.windowSizePx = std::make_pair(width, height);
+            ++i;
+        } else if (std::strcmp(arg, "--offline") == 0) {
+            line.offline = true;
+        } else if (std::strcmp(arg, "--host-log") == 0) {
+            line.hostLog = true;
+        } else if (std::strcmp(arg, "--host-probe") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.hostProbe = next;
+            ++i;
+        } else if (std::strcmp(arg, "--script") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.scriptPath = next;
             ++i;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             line.help = true;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // What the gemwall command line asked for.
 struct CommandLine {
@@ -20,6 +21,11 @@ struct CommandLine {
     std::string dataDir;         // empty: the per-user default
     std::string assetsDir;       // empty: the build's or install's asset folder
     std::string screenshotPath;  // when set, the last frame is written there as PNG at exit
+    std::optional<std::pair<int, int>> windowSizePx;  // --window WxH: the window's size
+    bool offline = false;                             // the host reports no network
+    bool hostLog = false;                             // every host bridge call on stdout
+    std::string hostProbe;                            // a host script to play headless
+    std::string scriptPath;                           // a menu script to play (MenuScript.h)
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

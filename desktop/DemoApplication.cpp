@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/AppInfo.h"
+#include "game/app/HardwareKeyListener.h"
 #include "game/app/LoadHelper.h"
 #include "game/content/ScrambledFileResolver.h"
 
@@ -17,7 +17,8 @@ DemoApplication::DemoApplication(std::function<eng::Scene*()> makeScene)
 
 bool DemoApplication::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    setWindowTitle(windowTitle());
+    // The host made its view (the window titled "Gemwall", or the offscreen target) before
+    // launching, so no view with a title of the game's own is made here.
     eng::Size design = AppDelegate::designSizeForFrame(director->getFrameSize());
     director->setDesignResolutionSize(design.width, design.height,
                                       eng::ResolutionPolicy::EXACT_FIT);
@@ -26,6 +27,8 @@ bool DemoApplication::applicationDidFinishLaunching() {
     LoadHelper::loadSearchPathes();
     eng::Scene* scene = m_makeScene();
     if (scene == nullptr) return false;
+    // Escape leaves a demo as it leaves the game.
+    HardwareKeyListener::install(scene);
     director->runWithScene(scene);
     return true;
 }

@@ -1,7 +1,9 @@
 #include "desktop/CommandLine.h"
 #include "desktop/DataPaths.h"
 #include "desktop/DemoApplication.h"
+#include "desktop/DesktopHostSetup.h"
 #include "desktop/EngineDemoScene.h"
+#include "desktop/MenuScript.h"
 
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
@@ -15,8 +17,6 @@
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
 #include "game/content/ScrambledFileResolver.h"
-#include "game/host/C_To_Java.h"
-#include "game/host/HostRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
@@ -104,6 +104,14 @@ int main(int argc, char** argv) {
         }
         return probeBoard(*line, assets);
     }
+    if (!line->hostProbe.empty()) {
+        std::string assets = DataPaths::assetsDir(line->assetsDir, argv[0]);
+        if (assets.empty()) {
+            std::fprintf(stderr, "gemwall: no asset folder found\n");
+            return 1;
+        }
+        return runHostProbeCommand(*line, assets);
+    }
     std::string dataDir = DataPaths::writableDir(line->dataDir, error);
     if (dataDir.empty()) {
         std::fprintf(stderr, "gemwall: %s\n", error.c_str());
@@ -122,6 +130,9 @@ int main(int argc, char** argv) {
     files->setResourceRoot(assets);
 
     if (line->headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!line->scriptPath.empty()) {
+        return runMenuScriptCommand(*line, dataDir, std::cout, std::cerr);
+    }
     std::unique_ptr<eng::Application> app;
     eng::Application* appForQuit = nullptr;
     QuitAtBattleEnd quitAtEnd(appForQuit);
@@ -146,16 +157,16 @@ int main(int argc, char** argv) {
         app = std::make_unique<AppDelegate>();
     }
     appForQuit = app.get();
-    HostRegistry::getInstance()->registerMethod(C_To_Java::kMainActivity, "exit", "()V",
-                                                [&app](int) {
-                                                    app->quit();
-                                                    return HostRegistry::Result{};
-                                                });
+    DesktopHostSetup host(*line, dataDir, *app);
     eng::ApplicationOptions options;
     options.headless = line->headless;
     options.seconds = line->seconds;
     options.dtSec = line->dtSec;
     options.screenshotPath = line->screenshotPath;
+    if (line->windowSizePx) {
+        options.widthPx = line->windowSizePx->first;
+        options.heightPx = line->windowSizePx->second;
+    }
     int status = app->run(options);
     if (line->stage > 0) {
         // The scene is still running (its end layer waits for a tap): report the fight.

@@ -10,6 +10,7 @@ packages=(
     libtinyxml-dev libtinyxml2-dev rapidjson-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth lame
+    nettle-dev
 )
 
 missing=()

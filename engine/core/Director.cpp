@@ -166,6 +166,9 @@ void Director::dispatchInput() {
             case Kind::TEXT:
                 m_eventDispatcher->dispatchTextInput(scene, event.text);
                 break;
+            case Kind::COMPOSITION:
+                m_eventDispatcher->dispatchTextComposition(scene, event.text);
+                break;
         }
     }
     m_dispatching.clear();
@@ -197,6 +200,10 @@ void Director::queueKeyReleased(KeyCode key) {
 
 void Director::queueTextInput(const std::string& utf8) {
     m_input.push_back({InputEvent::Kind::TEXT, 0, Vec2::ZERO, KeyCode::KEY_NONE, utf8});
+}
+
+void Director::queueTextComposition(const std::string& utf8) {
+    m_input.push_back({InputEvent::Kind::COMPOSITION, 0, Vec2::ZERO, KeyCode::KEY_NONE, utf8});
 }
 
 // ---- design resolution ----

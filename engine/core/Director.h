@@ -104,6 +104,8 @@ public:
     void queueKeyPressed(KeyCode key);
     void queueKeyReleased(KeyCode key);
     void queueTextInput(const std::string& utf8);
+    // The text an input method is composing (not typed yet); empty when the composition ends.
+    void queueTextComposition(const std::string& utf8);
 
 private:
     struct InputEvent {
@@ -114,7 +116,8 @@ private:
             TOUCH_CANCELLED,
             KEY_PRESSED,
             KEY_RELEASED,
-            TEXT
+            TEXT,
+            COMPOSITION
         };
         Kind kind;
         int touchId;

@@ -324,14 +324,24 @@ void EventDispatcher::dispatchKey(Scene* scene, KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchTextInput(Scene* scene, const std::string& utf8) {
+    dispatchText(scene, utf8, &EventListenerKeyboard::onTextInput);
+}
+
+void EventDispatcher::dispatchTextComposition(Scene* scene, const std::string& utf8) {
+    dispatchText(scene, utf8, &EventListenerKeyboard::onTextComposition);
+}
+
+void EventDispatcher::dispatchText(
+    Scene* scene, const std::string& utf8,
+    std::function<void(const std::string&)> EventListenerKeyboard::*member) {
     if (!m_enabled) return;
     std::vector<RefPtr<EventListener>> ordered;
     collectOrdered(scene, EventListener::Type::KEYBOARD, ordered);
     ++m_dispatchDepth;
     for (const RefPtr<EventListener>& entry : ordered) {
         auto* listener = static_cast<EventListenerKeyboard*>(entry.get());
-        if (!isListenerAvailable(listener) || !listener->onTextInput) continue;
-        auto handler = listener->onTextInput;
+        if (!isListenerAvailable(listener) || !(listener->*member)) continue;
+        auto handler = listener->*member;
         handler(utf8);
     }
     if (--m_dispatchDepth == 0) flushPending();

@@ -6,6 +6,7 @@
 #include "engine/core/KeyCode.h"
 #include "engine/core/Touch.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,11 +60,15 @@ public:
     void dispatchTouch(Scene* scene, TouchPhase phase, int touchId, const Vec2& location);
     void dispatchKey(Scene* scene, KeyCode key, bool pressed);
     void dispatchTextInput(Scene* scene, const std::string& utf8);
+    void dispatchTextComposition(Scene* scene, const std::string& utf8);
     // Cancels every touch in progress (the scene changed under it).
     void cancelAllTouches(Scene* scene);
 
 private:
     void addListener(EventListener* listener);
+    // Gives utf8 to the member handler of every keyboard listener, in dispatch order.
+    void dispatchText(Scene* scene, const std::string& utf8,
+                      std::function<void(const std::string&)> EventListenerKeyboard::*member);
     // Listeners of type in dispatch order, held for the duration of the dispatch.
     void collectOrdered(Scene* scene, EventListener::Type type,
                         std::vector<RefPtr<EventListener>>& out) const;

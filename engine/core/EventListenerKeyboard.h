@@ -9,7 +9,8 @@
 
 namespace eng {
 
-// Keyboard listener: key presses and releases, and text typed (UTF-8) for edit boxes.
+// Keyboard listener: key presses and releases, text typed (UTF-8) for edit boxes, and the text
+// an input method is still composing (empty once the composition is typed or abandoned).
 class EventListenerKeyboard : public EventListener {
 public:
     static EventListenerKeyboard* create();
@@ -17,6 +18,7 @@ public:
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
     std::function<void(const std::string& utf8)> onTextInput;
+    std::function<void(const std::string& utf8)> onTextComposition;
 
 private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}

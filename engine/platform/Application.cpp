@@ -50,7 +50,7 @@ bool Application::createTarget() {
     m_videoStarted = true;
     m_window = SDL_CreateWindow(m_options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, m_options.widthPx, m_options.heightPx,
-                                SDL_WINDOW_SHOWN);
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (m_window == nullptr) {
         log("Application: cannot open a window: %s", SDL_GetError());
         return false;

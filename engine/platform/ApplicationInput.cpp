@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/KeyCode.h"
+#include "engine/platform/Renderer.h"
 
 #include <SDL.h>
 
@@ -84,7 +85,19 @@ KeyCode toKeyCode(SDL_Keycode key) {
 }  // namespace
 
 Vec2 Application::windowToDesign(float xPx, float yPx) const {
-    return Director::getInstance()->convertFrameToDesign(Vec2(xPx, yPx));
+    Vec2 frame(xPx, yPx);
+    if (m_window != nullptr && m_renderer != nullptr) {
+        // Window points to target pixels (more of them in a high-density window), then through
+        // the fit of the frame in the target, bars and all.
+        int widthPt = 0, heightPt = 0;
+        SDL_GetWindowSize(m_window, &widthPt, &heightPt);
+        if (widthPt > 0 && heightPt > 0) {
+            Vec2 output(xPx * m_renderer->getOutputWidthPx() / widthPt,
+                        yPx * m_renderer->getOutputHeightPx() / heightPt);
+            frame = m_renderer->outputToFrame(output);
+        }
+    }
+    return Director::getInstance()->convertFrameToDesign(frame);
 }
 
 void Application::handleEvent(const SDL_Event& event) {
@@ -121,9 +134,14 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Finger positions are fractions of the window; a second finger is ignored.
-            const Size frame = director->getFrameSize();
+            Size area = director->getFrameSize();
+            if (m_window != nullptr) {
+                int widthPt = 0, heightPt = 0;
+                SDL_GetWindowSize(m_window, &widthPt, &heightPt);
+                area = Size(static_cast<float>(widthPt), static_cast<float>(heightPt));
+            }
             const Vec2 at =
-                windowToDesign(event.tfinger.x * frame.width, event.tfinger.y * frame.height);
+                windowToDesign(event.tfinger.x * area.width, event.tfinger.y * area.height);
             if (event.type == SDL_FINGERDOWN) {
                 if (m_fingerDown || m_mouseDown) break;
                 m_fingerDown = true;
@@ -153,9 +171,16 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             director->queueTextInput(event.text.text);
             break;
+        case SDL_TEXTEDITING:
+            director->queueTextComposition(event.edit.text);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
             if (event.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
+            // The frame keeps its size: the renderer fits it into the window's new shape.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && m_renderer != nullptr) {
+                m_renderer->refreshOutputSize();
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             enterBackground();

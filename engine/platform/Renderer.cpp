@@ -104,21 +104,51 @@ Renderer* Renderer::findById(uint64_t id) {
     return nullptr;
 }
 
+namespace {
+
+// How the Director's frame sits in a target: a uniform scale and the corner's offset.
+struct FrameFit {
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+};
+
+FrameFit fitFrame(float outputWidthPx, float outputHeightPx) {
+    FrameFit fit;
+    const Size frame = Director::getInstance()->getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0) return fit;
+    fit.scale = std::min(outputWidthPx / frame.width, outputHeightPx / frame.height);
+    fit.offsetX = (outputWidthPx - frame.width * fit.scale) * 0.5f;
+    fit.offsetY = (outputHeightPx - frame.height * fit.scale) * 0.5f;
+    return fit;
+}
+
+}  // namespace
+
 AffineTransform Renderer::designToPixel() const {
-    // The Director maps design units into its frame; the target may be a different size
-    // (a high-density window), so the frame is stretched onto it.
+    // The Director maps design units into its frame; the frame is then fitted onto the
+    // target, which may be larger (a high-density window) or of another shape (a resized one).
     AffineTransform t;
     Director* director = Director::getInstance();
-    const Size frame = director->getFrameSize();
     const Size design = director->getWinSize();
     const Rect viewport = director->getViewportRect();
-    const float kx = frame.width > 0 ? m_outputWidthPx / frame.width : 1.0f;
-    const float ky = frame.height > 0 ? m_outputHeightPx / frame.height : 1.0f;
-    t.a = director->getScaleX() * kx;
-    t.d = -director->getScaleY() * ky;
-    t.tx = viewport.origin.x * kx;
-    t.ty = (viewport.origin.y + design.height * director->getScaleY()) * ky;
+    const FrameFit fit =
+        fitFrame(static_cast<float>(m_outputWidthPx), static_cast<float>(m_outputHeightPx));
+    t.a = director->getScaleX() * fit.scale;
+    t.d = -director->getScaleY() * fit.scale;
+    t.tx = fit.offsetX + viewport.origin.x * fit.scale;
+    t.ty = fit.offsetY + (viewport.origin.y + design.height * director->getScaleY()) * fit.scale;
     return t;
+}
+
+void Renderer::refreshOutputSize() {
+    SDL_GetRendererOutputSize(m_renderer, &m_outputWidthPx, &m_outputHeightPx);
+}
+
+Vec2 Renderer::outputToFrame(const Vec2& outputPx) const {
+    const FrameFit fit =
+        fitFrame(static_cast<float>(m_outputWidthPx), static_cast<float>(m_outputHeightPx));
+    return Vec2((outputPx.x - fit.offsetX) / fit.scale, (outputPx.y - fit.offsetY) / fit.scale);
 }
 
 void Renderer::drawScene(Scene* scene) {

@@ -26,8 +26,9 @@ class Texture2D;
 
 // Draws the scene graph through one SDL_Renderer: into a window, or into an offscreen RGBA
 // surface with SDL's software renderer, so a headless run draws the same picture as a window.
-// Design units map to pixels by the Director's design size and fit policy, stretched to the
-// target's size. Main thread only.
+// Design units map to pixels by the Director's design size and fit policy; the Director's
+// frame is then scaled uniformly to fit the target, centred, with black bars on the free
+// sides (a window resized to another shape). Main thread only.
 class Renderer : public RendererHook {
 public:
     // An offscreen RGBA target; nullptr (logged) when SDL cannot make one.
@@ -54,6 +55,11 @@ public:
     bool readPixels(Image& out);
     int getOutputWidthPx() const { return m_outputWidthPx; }
     int getOutputHeightPx() const { return m_outputHeightPx; }
+    // Reads the target's size again, after its window was resized.
+    void refreshOutputSize();
+    // The point of the Director's frame (pixels, top-left origin) drawn at a target pixel;
+    // outside the frame for a point on a bar.
+    Vec2 outputToFrame(const Vec2& outputPx) const;
     uint64_t getId() const { return m_id; }
     // Times a node was drawn as the missing-picture placeholder since creation.
     uint64_t getPlaceholderCount() const { return m_placeholderCount; }

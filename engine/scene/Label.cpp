@@ -129,24 +129,30 @@ std::vector<std::string> Label::wrapText(const std::string& text, float maxWidth
             lines.push_back(paragraph);
             continue;
         }
-        std::string current;
-        for (size_t i = 0; i < paragraph.size();) {
+        // The paragraph's leading spaces are its first line's indent: kept, and never a
+        // place to break. Lines after a break start at their first word.
+        size_t indent = 0;
+        while (indent < paragraph.size() && paragraph[indent] == ' ') ++indent;
+        std::string current = paragraph.substr(0, indent);
+        size_t lineIndent = indent;
+        for (size_t i = indent; i < paragraph.size();) {
             const size_t n = std::min(utf8Length(paragraph[i]), paragraph.size() - i);
             const std::string ch = paragraph.substr(i, n);
             i += n;
             if (current.empty() && ch == " ") continue;
-            if (current.empty() || measure(current + ch) <= maxWidth) {
+            if (current.size() <= lineIndent || measure(current + ch) <= maxWidth) {
                 current += ch;
                 continue;
             }
             const size_t space = current.find_last_of(' ');
-            if (ch != " " && space != std::string::npos && space > 0) {
+            if (ch != " " && space != std::string::npos && space > 0 && space >= lineIndent) {
                 lines.push_back(current.substr(0, space));
                 current = current.substr(space + 1) + ch;
             } else {
                 lines.push_back(current);
                 current = ch == " " ? std::string() : ch;
             }
+            lineIndent = 0;
         }
         lines.push_back(current);
     }

@@ -68,6 +68,13 @@ private:
 
 }  // namespace
 
+namespace {
+UserDefault::WriteObserver& writeObserver() {
+    static UserDefault::WriteObserver s_observer;
+    return s_observer;
+}
+}  // namespace
+
 struct UserDefault::Impl {
     std::string path;
     int lockFd = -1;
@@ -240,11 +247,19 @@ struct UserDefault::Impl {
             log("UserDefault: store not open; write of %s dropped", key);
             return false;
         }
-        StatementScope scope(upsertValue);
-        sqlite3_bind_text(upsertValue, 1, key, -1, SQLITE_STATIC);
-        sqlite3_bind_text(upsertValue, 2, value.data(), static_cast<int>(value.size()),
-                          SQLITE_STATIC);
-        if (sqlite3_step(upsertValue) == SQLITE_DONE) return true;
+        bool committed = false;
+        {
+            StatementScope scope(upsertValue);
+            sqlite3_bind_text(upsertValue, 1, key, -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsertValue, 2, value.data(), static_cast<int>(value.size()),
+                              SQLITE_STATIC);
+            committed = sqlite3_step(upsertValue) == SQLITE_DONE;
+        }
+        // Told once the statement is reset, so the observer may use the store itself.
+        if (committed) {
+            if (writeObserver()) writeObserver()(key, std::string(value));
+            return true;
+        }
         log("UserDefault: cannot write %s: %s", key, sqlite3_errmsg(db));
         return false;
     }
@@ -284,6 +299,10 @@ struct UserDefault::Impl {
         return write(key, std::string_view(buffer, static_cast<size_t>(end - buffer)));
     }
 };
+
+void UserDefault::setWriteObserver(WriteObserver observer) {
+    writeObserver() = std::move(observer);
+}
 
 UserDefault* UserDefault::getInstance() {
     if (s_instance == nullptr) s_instance = new UserDefault();

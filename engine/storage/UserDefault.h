@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +53,12 @@ public:
     bool isOpen() const;
     // The database file's full path.
     const std::string& getFilePath() const;
+
+    // Told of every value committed, with its key and stored text, right after the commit
+    // (probes that report what a run stores). One observer; an empty function removes it. It
+    // outlives destroyInstance().
+    using WriteObserver = std::function<void(const std::string& key, const std::string& text)>;
+    static void setWriteObserver(WriteObserver observer);
 
 private:
     UserDefault();

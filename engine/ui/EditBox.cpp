@@ -135,10 +135,17 @@ void EditBox::setPlaceholderFontColor(const Color3B& color) {
 }
 
 void EditBox::refreshLabels() {
-    m_textLabel->setString(m_text);
+    m_textLabel->setString(m_text + m_composition);
     m_placeholderLabel->setString(m_placeholder);
-    m_textLabel->setVisible(!m_text.empty());
-    m_placeholderLabel->setVisible(m_text.empty());
+    const bool empty = m_text.empty() && m_composition.empty();
+    m_textLabel->setVisible(!empty);
+    m_placeholderLabel->setVisible(empty);
+}
+
+void EditBox::setComposition(const std::string& utf8) {
+    if (utf8 == m_composition) return;
+    m_composition = utf8;
+    refreshLabels();
 }
 
 void EditBox::openKeyboard() {
@@ -161,6 +168,7 @@ void EditBox::openKeyboard() {
 void EditBox::closeKeyboard() {
     if (!m_editing) return;
     m_editing = false;
+    setComposition({});
     if (s_editing == this) s_editing = nullptr;
     if (m_outsideTapListener) {
         if (EventDispatcher* dispatcher = getEventDispatcher()) {
@@ -223,7 +231,13 @@ void EditBox::onEnter() {
     m_keyListener->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     m_keyListener->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
     m_keyListener->onTextInput = [this](const std::string& utf8) {
-        if (m_editing) insertText(utf8);
+        if (!m_editing) return;
+        // Typed text ends a composition: it is what the input method composed.
+        setComposition({});
+        insertText(utf8);
+    };
+    m_keyListener->onTextComposition = [this](const std::string& utf8) {
+        if (m_editing) setComposition(utf8);
     };
     dispatcher->addEventListenerWithFixedPriority(m_keyListener.get(), kEditingPriority);
 }
@@ -244,6 +258,7 @@ void EditBox::onKeyPressed(KeyCode key, Event* event) {
     if (!m_editing) return;
     event->stopPropagation();
     m_swallowedKeys.insert(key);
+    if (!m_composition.empty()) return;
     if (key == KeyCode::KEY_BACKSPACE) deleteBackward();
     if (key == KeyCode::KEY_ENTER) sendReturn();
 }

@@ -76,6 +76,10 @@ public:
     void insertText(const std::string& utf8);
     // Removes the last character (editBoxTextChanged), as backspace does.
     void deleteBackward();
+    // Shows what an input method is composing after the text, without adding it; empty ends
+    // it. While a composition is shown, Backspace and Return belong to the input method.
+    void setComposition(const std::string& utf8);
+    const std::string& getComposition() const { return m_composition; }
     // What the return key does: ends editing, then editBoxReturn.
     void sendReturn();
 
@@ -97,6 +101,7 @@ private:
     Label* m_placeholderLabel = nullptr;
     std::string m_text;
     std::string m_placeholder;
+    std::string m_composition;
     int m_maxLengthBytes = 0;
     EditBoxDelegate* m_delegate = nullptr;
     bool m_editing = false;

@@ -4,7 +4,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
-#include "game/app/AppInfo.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/ScreenAdaptation.h"
@@ -21,7 +20,8 @@ eng::Size AppDelegate::designSizeForFrame(const eng::Size& framePx) {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    setWindowTitle(windowTitle());
+    // The host made its view (the window titled "Gemwall", or the offscreen target) before
+    // launching, so no view with a title of the game's own is made here.
     eng::Size design = designSizeForFrame(director->getFrameSize());
     director->setDesignResolutionSize(design.width, design.height,
                                       eng::ResolutionPolicy::EXACT_FIT);

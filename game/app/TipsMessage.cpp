@@ -18,6 +18,8 @@ TipsMessage* TipsMessage::create(int id, int value) {
 
 bool TipsMessage::init(int id, int value) {
     if (!eng::Node::init()) return false;
+    m_id = id;
+    m_value = value;
     const ConfigText& texts = DataPool::getInstance()->m_configText;
     // The entry is never used as a format: only its first "%d" takes the value.
     m_text = value != 0 ? texts.getText(id, value) : texts.getText(id);

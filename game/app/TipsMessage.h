@@ -11,7 +11,12 @@ public:
     bool init(int id, int value);
 
     const std::string& getText() const { return m_text; }
+    // The text table entry and the value it was made with.
+    int getId() const { return m_id; }
+    int getValue() const { return m_value; }
 
 private:
     std::string m_text;
+    int m_id = 0;
+    int m_value = 0;
 };

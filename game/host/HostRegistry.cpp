@@ -29,3 +29,11 @@ const HostRegistry::Method* HostRegistry::findMethod(const std::string& classPat
     auto it = m_methods.find({classPath, name, signature});
     return it == m_methods.end() ? nullptr : &it->second;
 }
+
+void HostRegistry::reportCall(const Call& call) const {
+    if (m_callObserver) m_callObserver(call);
+}
+
+void HostRegistry::reportCallback(const Callback& callback) const {
+    if (m_callbackObserver) m_callbackObserver(callback);
+}

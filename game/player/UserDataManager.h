@@ -20,14 +20,15 @@ public:
     // Experience collected inside the current level ("lastSaveExp", default 0).
     static int getUserNowExp();
     static void setUserNowExp(int exp);
-    // Adds experience; true when the level went up (at most one level per call).
+    // Adds experience; true when the level went up (at most one level per call). A gain of 0
+    // or less never levels up.
     static bool setUserLevelPercent(int exp);
     // Progress inside the current level, 0..100; 100 at level 50, 0 when the level row is
     // missing.
     static float getUserLevelPercent();
 
     // VIP level 0..6 ("userVipLevel"). Setting a level that has a VIP row tops up the day's
-    // tickets by that row.
+    // tickets by that row; a level outside 0..6 is stored as its bound and tops up nothing.
     static int getUserVipLevel();
     static void setUserVipLevel(int vipLevel);
     // VIP progress toward the next level, 0..100.
@@ -35,8 +36,9 @@ public:
     // VIP experience still missing for the next level; 0 above VIP 5.
     static int getUserNeedMoneyToUpdate();
     static void setUserNeedMoneyToUpdate(int money);
-    // Adds VIP experience; true when the VIP level went up. A gain of 0 or less only
-    // re-evaluates and never raises the level.
+    // Adds VIP experience; true when the VIP level went up. A gain of 0 re-evaluates the level
+    // with the stored experience (the title screen does so on every visit); a negative gain
+    // changes nothing. A missing row, or one that needs nothing, is never climbed into.
     static bool setUserVipPercent(int vipExp);
 
     // Energy. The maximum is the level row's Player_Action plus the VIP row's VIP_Action.

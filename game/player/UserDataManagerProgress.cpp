@@ -108,7 +108,8 @@ bool UserDataManager::setUserLevelPercent(int exp) {
         setUserNowExp(clampToInt(total));
         return false;
     }
-    if (total < need) {
+    // A gain of nothing never levels up, not even where a missing row needs nothing.
+    if (total < need || exp <= 0) {
         setUserNowExp(clampToInt(total));
         return false;
     }
@@ -132,6 +133,12 @@ int UserDataManager::getUserVipLevel() {
 void UserDataManager::setUserVipLevel(int vipLevel) {
     int stored = std::clamp(vipLevel, 0, kMaxVipLevel);
     setInt("userVipLevel", stored);
+    // A level outside 0..6 is stored as its bound, but tops up nothing: its row is not the
+    // level the caller asked for.
+    if (stored != vipLevel) {
+        eng::log("UserDataManager: VIP level %d stored as %d, no tickets added", vipLevel, stored);
+        return;
+    }
     std::map<int, vipUpdate> table = loadVipData();
     auto row = table.find(stored);
     if (row == table.end()) return;
@@ -172,7 +179,9 @@ void UserDataManager::setUserNeedMoneyToUpdate(int money) {
 
 bool UserDataManager::setUserVipPercent(int vipExp) {
     int vipLevel = getUserVipLevel();
-    if (vipLevel > 5 || vipExp <= 0) return false;
+    // A negative gain never climbs and changes nothing; a gain of 0 re-evaluates the level
+    // with the experience already stored.
+    if (vipLevel > 5 || vipExp < 0) return false;
     std::map<int, vipUpdate> table = loadVipData();
     int64_t need = vipExpOf(table, vipLevel + 1);
     int64_t total = static_cast<int64_t>(getInt("lastSaveVipExp", 0)) + vipExp;

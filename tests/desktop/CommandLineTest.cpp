@@ -25,8 +25,9 @@ TEST_P(CommandLineParse, AcceptsTheKnownOptionsAndExplainsTheRest) {
     std::string error;
     auto line = CommandLine::parse(static_cast<int>(argv.size()), argv.data(), error);
     EXPECT_EQ(line.has_value(), c.accepted) << c.name << ": " << error;
-    if (!c.accepted)
+    if (!c.accepted) {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"battle probe", {"--battle-probe", "b.txt"}, true, ""},
         ParseCase{"stage zero", {"--stage", "0"}, false, "--stage needs a stage number"},
         ParseCase{"stage not whole", {"--stage", "2.5"}, false, "--stage needs a stage number"},
-        ParseCase{"mineral alone", {"--mineral"}, false, "--mineral goes with --stage"}),
+        ParseCase{"mineral alone", {"--mineral"}, false, "--mineral goes with --stage"},
+        ParseCase{"host options",
+                  {"--window", "960x640", "--offline", "--host-log", "--host-probe", "h.txt"},
+                  true,
+                  ""},
+        ParseCase{"window without a size", {"--window"}, false, "--window needs a value"},
+        ParseCase{"window of one number", {"--window", "960"}, false, "--window needs WxH"},
+        ParseCase{"window with a tail", {"--window", "960x640x2"}, false, "--window needs WxH"},
+        ParseCase{"tiny window", {"--window", "10x10"}, false, "--window needs WxH"},
+        ParseCase{"host probe without a file", {"--host-probe"}, false, "--host-probe needs"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -79,6 +89,19 @@ TEST(CommandLine, KeepsTheStageAndTheBattleProbe) {
     EXPECT_EQ(line->stage, 20);
     EXPECT_TRUE(line->mineral);
     EXPECT_EQ(line->battleProbe, "b.txt");
+}
+
+TEST(CommandLine, KeepsTheHostOptions) {
+    const char* argv[] = {"gemwall",    "--window",     "1280x720", "--offline",
+                          "--host-log", "--host-probe", "h.txt"};
+    std::string error;
+    auto line = CommandLine::parse(7, argv, error);
+    ASSERT_TRUE(line.has_value()) << error;
+    ASSERT_TRUE(line->windowSizePx.has_value());
+    EXPECT_EQ(*line->windowSizePx, std::make_pair(1280, 720));
+    EXPECT_TRUE(line->offline);
+    EXPECT_TRUE(line->hostLog);
+    EXPECT_EQ(line->hostProbe, "h.txt");
 }
 
 TEST(DataPaths, TheDataFolderFollowsXdgAndIsCreated) {

@@ -274,5 +274,22 @@ TEST_F(RenderTest, HiddenNodesAndTheirChildrenAreNotDrawn) {
     EXPECT_EQ(pixelAt(image, 90, 40), kBlack);
 }
 
+TEST_F(RenderTest, AFrameOfAnotherShapeIsFittedWithBarsAndMappedBack) {
+    // A square frame in a 200 x 100 target, as a window widened by the player.
+    Director* director = Director::getInstance();
+    director->setFrameSize(100, 100);
+    director->setDesignResolutionSize(100, 100, ResolutionPolicy::EXACT_FIT);
+    scene->addChild(LayerColor::create(kRed, 100, 100));
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 49, 50), kBlack) << "left bar";
+    EXPECT_EQ(pixelAt(image, 50, 50), kRed);
+    EXPECT_EQ(pixelAt(image, 149, 99), kRed);
+    EXPECT_EQ(pixelAt(image, 150, 50), kBlack) << "right bar";
+    const Vec2 middle = renderer->outputToFrame(Vec2(100, 50));
+    EXPECT_FLOAT_EQ(middle.x, 50.0f);
+    EXPECT_FLOAT_EQ(middle.y, 50.0f);
+    EXPECT_LT(renderer->outputToFrame(Vec2(20, 50)).x, 0.0f) << "a point on a bar";
+}
+
 }  // namespace
 }  // namespace eng

@@ -82,6 +82,18 @@ TEST_F(RenderTest, DimensionsWrapTheTextAndAlignIt) {
     EXPECT_GT(countBright(image, 60, 0, 91, kHeight), 5);
 }
 
+TEST_F(RenderTest, AnIndentedParagraphKeepsItsIndentOnItsFirstLineOnly) {
+    Label* label =
+        Label::createWithSystemFont("      one two three four five six", "Arial", 16, Size(90, 0));
+    const std::vector<std::string>& lines = label->getLines();
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("      one", 0), 0u) << lines[0];
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].front(), ' ') << lines[i];
+    // An indent never becomes a line of its own, even before a word too long to fit.
+    label->setString("   abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(label->getLines()[0].rfind("   a", 0), 0u) << label->getLines()[0];
+}
+
 TEST_F(RenderTest, VerticalAlignmentPlacesTheTextInItsBox) {
     struct Case {
         TextVAlignment alignment;

@@ -191,6 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"4294967296", -1, 7, 4294967296LL, 4294967296.0},
                       ParseCase{"-1e3", -1, 7, 7, -1000.0}));
 
+TEST_F(UserDefaultTest, TheWriteObserverHearsEveryCommittedValue) {
+    std::vector<std::string> heard;
+    UserDefault* store = UserDefault::getInstance();
+    UserDefault::setWriteObserver([&heard, store](const std::string& key, const std::string& text) {
+        heard.push_back(key + "=" + text);
+        // The store is usable from inside the observer.
+        if (key == "a") store->setStringForKey("echo", text);
+    });
+    store->setIntegerForKey("a", 5);
+    store->setBoolForKey("b", true);
+    store->setStringForKey("c", "x y");
+    EXPECT_EQ(heard, (std::vector<std::string>{"a=5", "echo=5", "b=true", "c=x y"}));
+    EXPECT_EQ(store->getStringForKey("echo"), "5");
+    UserDefault::setWriteObserver({});
+    store->setIntegerForKey("a", 6);
+    EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST_F(UserDefaultTest, MissingKeysGiveDefaultsAndDeleteForgets) {
     UserDefault* store = UserDefault::getInstance();
     EXPECT_FALSE(store->hasKey("none"));

@@ -164,9 +164,11 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     auto* percent =
         dynamic_cast<eng::ui::TextBMFont*>(ScreenAdaptation::seekNodeByName(loading, "percent"));
     ASSERT_NE(percent, nullptr);
+    // The sheets that exist decode on loader threads: frames go on until each is delivered
+    // (the bound only stops a loading that never ends).
     int frames = 0;
     while (director->getRunningScene() == loading && loading->getProgress() < 100.0f &&
-           frames < 2000) {
+           frames < 200000) {
         engine().step();
         ++frames;
     }

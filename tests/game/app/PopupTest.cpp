@@ -7,8 +7,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
 #include "game/app/CommonActionLayer.h"
 #include "game/app/HintWindow.h"
+#include "game/app/ScreenAdaptation.h"
 #include "game/app/TipsMessage.h"
 
 #include <algorithm>
@@ -194,7 +196,7 @@ TEST_F(PopupTest, ToastKeepsTheTextUnformattedForZeroAndFadesAway) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(PopupTest, AnnouncementShowsTheContextIndentedAndClosesOnATouch) {
+TEST_F(PopupTest, AnnouncementShowsTheContextIndentedAndClosesOnConfirm) {
     auto* scene = eng::Scene::create();
     engine().runScene(scene);
     engine().step();
@@ -208,6 +210,12 @@ TEST_F(PopupTest, AnnouncementShowsTheContextIndentedAndClosesOnATouch) {
     ASSERT_NE(scene->getChildByName("m_Layercolor1"), nullptr);
     engine().stepSeconds(0.6f);
     engine().tap(eng::Vec2(480, 320));
+    EXPECT_EQ(note->getParent(), scene) << "a touch beside its buttons keeps it open";
+    auto* confirm =
+        dynamic_cast<eng::ui::Widget*>(ScreenAdaptation::seekNodeByName(note.get(), "confirm"));
+    ASSERT_NE(confirm, nullptr);
+    eng::Size size = confirm->getContentSize();
+    engine().tap(confirm->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
     EXPECT_EQ(note->getParent(), nullptr);
     EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr);
 }

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"exactly the need", 3, 100, 200, true, 4, 0},
                       LevelCase{"a big gain raises one level only", 12, 1000, 1400, true, 13, 1200},
                       LevelCase{"a missing row needs nothing", 4, 0, 5, true, 5, 5},
+                      LevelCase{"nothing gained on a missing row", 4, 0, 0, false, 4, 0},
                       LevelCase{"top level never levels up", 50, 100, 20000, false, 50, 20100}));
 
 TEST_F(UserDataManagerProgressTest, ALevelUpIsReportedToAnalytics) {
@@ -186,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VipCase{"from five to six fills the bar", 5, 55, 10, true, 6, 60},
                       VipCase{"a climb to the top", 1, 0, 5000, true, 6, 60},
                       VipCase{"nothing beyond six", 6, 60, 500, false, 6, 60},
-                      VipCase{"a gain of zero never raises", 0, 15, 0, false, 0, 15},
+                      VipCase{"a gain of zero re-evaluates the level", 0, 15, 0, true, 1, 5},
+                      VipCase{"a gain of zero below the need", 0, 3, 0, false, 0, 3},
                       VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}));
 
 TEST_F(UserDataManagerProgressTest, AMissingVipTableNeverRaisesTheVipLevel) {
@@ -248,6 +250,18 @@ TEST_F(UserDataManagerProgressTest, SettingAVipLevelTopsUpTheDaysTickets) {
     Store::setUserVipLevel(0);  // no row 0: nothing is added
     EXPECT_EQ(Store::getUserVipLevel(), 0);
     EXPECT_EQ(Store::getUserEndlessNum(), 3);
+}
+
+TEST_F(UserDataManagerProgressTest, AVipLevelOutsideTheTableIsClampedAndTopsUpNothing) {
+    for (int asked : {9, 7, -2}) {
+        Store::setUserVipLevel(asked);
+        EXPECT_EQ(Store::getUserVipLevel(), asked > 0 ? 6 : 0) << asked;
+        EXPECT_EQ(Store::getUserEndlessNum(), 1) << asked;
+        EXPECT_EQ(Store::getUserArenaNum(), 1) << asked;
+        EXPECT_EQ(Store::getUserGoldmineNum(), 1) << asked;
+        EXPECT_EQ(Store::getUserFreeTurntableNum(), 0) << asked;
+        EXPECT_EQ(Store::getUserFreeRelive(), 0) << asked;
+    }
 }
 
 TEST_F(UserDataManagerProgressTest, TheVipTableIsCheckedWhereItIsRead) {

@@ -1,0 +1,15 @@
+#include "game/screens/SignInToReward.h"
+
+SignInToReward* SignInToReward::create() {
+    auto* popup = new SignInToReward();
+    if (!popup->init()) {
+        delete popup;
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+bool SignInToReward::init() {
+    return initStandIn("SignInToReward", "Daily sign-in rewards open here soon");
+}
