@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"window of one number", {"--window", "960"}, false, "--window needs WxH"},
         ParseCase{"window with a tail", {"--window", "960x640x2"}, false, "--window needs WxH"},
         ParseCase{"tiny window", {"--window", "10x10"}, false, "--window needs WxH"},
-        ParseCase{"host probe without a file", {"--host-probe"}, false, "--host-probe needs"}),
+        ParseCase{"host probe without a file", {"--host-probe"}, false, "--host-probe needs"},
+        ParseCase{"menu script", {"--headless", "--script", "menu.txt"}, true, ""},
+        ParseCase{"menu script without a file", {"--script"}, false, "--script needs a value"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -102,6 +104,15 @@ TEST(CommandLine, KeepsTheHostOptions) {
     EXPECT_TRUE(line->offline);
     EXPECT_TRUE(line->hostLog);
     EXPECT_EQ(line->hostProbe, "h.txt");
+}
+
+TEST(CommandLine, KeepsTheMenuScript) {
+    const char* argv[] = {"gemwall", "--headless", "--script", "menu.txt", "--dt", "0.25"};
+    std::string error;
+    auto line = CommandLine::parse(6, argv, error);
+    ASSERT_TRUE(line.has_value()) << error;
+    EXPECT_EQ(line->scriptPath, "menu.txt");
+    EXPECT_DOUBLE_EQ(line->dtSec, 0.25);
 }
 
 TEST(DataPaths, TheDataFolderFollowsXdgAndIsCreated) {
