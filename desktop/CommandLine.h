@@ -17,6 +17,9 @@ struct CommandLine {
     std::string dataDir;         // empty: the per-user default
     std::string assetsDir;       // empty: the build's or install's asset folder
     std::string screenshotPath;  // when set, the last frame is written there as PNG at exit
+    std::string serverUrl;       // empty: the game server's default endpoint
+    std::string netProbe;        // a script of game-server calls to play headless
+    std::string netLog;          // when set, what the server client does goes there as JSON lines
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -106,6 +106,12 @@ RequestServer* RequestServer::getInstance() {
     return s_server;
 }
 
+RequestServerListener* RequestServer::m_listener = nullptr;
+
+void RequestServer::setListener(RequestServerListener* listener) {
+    m_listener = listener;
+}
+
 RequestServer* RequestServer::existingInstance() {
     return s_server;
 }

@@ -110,7 +110,9 @@ public:
 
     // Requests sent whose replies have not been handled yet.
     int getPendingCount() const { return m_pending; }
-    void setListener(RequestServerListener* listener) { m_listener = listener; }
+    // Who hears what the client does (the probe, --net-log); it outlives every instance, so
+    // it is kept for the whole run. Null for no one.
+    static void setListener(RequestServerListener* listener);
 
     // What a request asked, kept with it until its reply is handled.
     struct Context {
@@ -146,7 +148,7 @@ private:
     std::string m_sign;
     int m_nextSeq = 1;
     int m_pending = 0;
-    RequestServerListener* m_listener = nullptr;
+    static RequestServerListener* m_listener;
     const Context* m_handling = nullptr;  // the reply being handled, during its handler
     // Replies hold a weak reference, so one arriving after destroyInstance() is dropped.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

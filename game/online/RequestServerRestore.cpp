@@ -173,12 +173,12 @@ void RequestServer::saveDataToXml(const rapidjson::Value& doc) {
         if (*days > UtilLayer::getLoadingDate()) UtilLayer::setLoadingDate(*days);
     }
     if (std::optional<int> signTime = readInt(doc, "signTime")) {
-        if (UserXmlEncryption::getUserDataIntegerForKey("signTime", 0) == 0) {
+        if (*signTime != 0 && UserXmlEncryption::getUserDataIntegerForKey("signTime", 0) == 0) {
             UserXmlEncryption::setUserDataIntegerForKey("signTime", *signTime);
         }
     }
     if (std::optional<int> yearTime = readInt(doc, "yearTime")) {
-        if (UserXmlEncryption::getUserDataIntegerForKey("yearTime", 0) == 0) {
+        if (*yearTime != 0 && UserXmlEncryption::getUserDataIntegerForKey("yearTime", 0) == 0) {
             UserXmlEncryption::setUserDataIntegerForKey("yearTime", *yearTime);
             if (std::optional<int> month = readInt(doc, "monthTime")) {
                 UserXmlEncryption::setUserDataIntegerForKey("monthTime", *month);
