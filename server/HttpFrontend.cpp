@@ -75,4 +75,8 @@ void HttpFrontend::stop() {
     m_server->stop();
 }
 
+bool HttpFrontend::isRunning() const {
+    return m_server->is_running();
+}
+
 }  // namespace gwserver

@@ -29,6 +29,8 @@ public:
     bool listen();
     // Safe from any thread.
     void stop();
+    // True once listen() serves (and until it ends).
+    bool isRunning() const;
 
 private:
     std::unique_ptr<httplib::Server> m_server;
