@@ -15,6 +15,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdlib>  // getenv: the access token may be overridden from the environment
 
 namespace {
@@ -124,19 +125,28 @@ void RequestServer::destroyInstance() {
 bool RequestServer::isValidServerUrl(const std::string& url) {
     const std::string scheme = "http://";
     if (url.compare(0, scheme.size(), scheme) != 0) return false;
-    size_t hostEnd = url.find_first_of(":/?#", scheme.size());
-    std::string host = url.substr(scheme.size(), hostEnd - scheme.size());
-    if (host.empty() && url.compare(scheme.size(), 1, "[") != 0) return false;
     for (char c : url) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
     }
-    if (hostEnd != std::string::npos && url[hostEnd] == ':') {
-        size_t portEnd = url.find_first_of("/?#", hostEnd + 1);
+    size_t hostStart = scheme.size();
+    size_t hostEnd;
+    if (url.compare(hostStart, 1, "[") == 0) {
+        size_t close = url.find(']', hostStart);
+        if (close == std::string::npos || close == hostStart + 1) return false;
+        hostEnd = close + 1;
+    } else {
+        hostEnd = std::min(url.find_first_of(":/?#", hostStart), url.size());
+        if (hostEnd == hostStart) return false;
+    }
+    if (hostEnd < url.size() && url[hostEnd] == ':') {
+        size_t portEnd = std::min(url.find_first_of("/?#", hostEnd + 1), url.size());
         std::string port = url.substr(hostEnd + 1, portEnd - hostEnd - 1);
         if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != port.npos)
             return false;
         long value = std::strtol(port.c_str(), nullptr, 10);
         if (value < 1 || value > 65535) return false;
+    } else if (hostEnd < url.size() && url.find_first_of("/?#", hostEnd) != hostEnd) {
+        return false;
     }
     return true;
 }

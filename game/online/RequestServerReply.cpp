@@ -150,18 +150,17 @@ void RequestServer::handleUserData(const Context& context, const std::string& bo
     bool download = context.msgid == 9;
     auto handleOne = [this, download](const rapidjson::Value& reply) {
         std::optional<std::string> userId = stringMember(reply, "userId");
-        if (!userId || userId->empty()) {
-            eng::log("RequestServer: user-data reply without a user id");
+        std::optional<std::string> msgBody = decodedMember(reply, "msgBody");
+        if (!userId || userId->empty() || !msgBody) {
+            eng::log("RequestServer: user-data reply without a user id or a clean body");
             return;
         }
-        UserDataManager::setUserId(*userId);
-        if (!download) return;
-        std::optional<std::string> msgBody = decodedMember(reply, "msgBody");
-        if (!msgBody || !restoreFromReply(*msgBody)) {
+        if (download && !restoreFromReply(*msgBody)) {
             eng::log("RequestServer: saved document unreadable; tried again at next launch");
             return;
         }
-        UserXmlEncryption::setUserDataBoolForKey("userIsGetData", true);
+        UserDataManager::setUserId(*userId);
+        if (download) UserXmlEncryption::setUserDataBoolForKey("userIsGetData", true);
     };
     if (document.IsObject()) {
         handleOne(document);
