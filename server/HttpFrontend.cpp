@@ -26,8 +26,11 @@ HttpFrontend::HttpFrontend(GameService& service, int threads)
     server.set_payload_max_length(wire::Envelope::kMaxRequestBytes);
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
-    server.set_keep_alive_max_count(1000);
+    // An idle keep-alive connection holds a worker: let it go soon, so idle peers cannot
+    // starve busy ones.
+    server.set_keep_alive_timeout(1);
+    server.set_keep_alive_max_count(100);
+    server.set_tcp_nodelay(true);
     server.Post(wire::Envelope::kPath, [&service](const httplib::Request& request,
                                                   httplib::Response& response) {
         auto start = std::chrono::steady_clock::now();

@@ -89,7 +89,7 @@ const char* ServerOptions::usage() {
            "  --bind ADDR        address to listen on (default 127.0.0.1)\n"
            "  --sign-file FILE   the access token clients send (default: the build's)\n"
            "  --arena-house N    house opponents seeded on a fresh arena ladder (default 20)\n"
-           "  --threads N        worker threads (default 8)\n"
+           "  --threads N        worker threads (default 16)\n"
            "  --help             this text\n";
 }
 

@@ -12,7 +12,7 @@ struct ServerOptions {
     std::string db;        // a SQLite file, or a postgresql:// URI
     std::string signFile;  // empty: the build's access token
     int arenaHouse = 20;
-    int threads = 8;
+    int threads = 16;
     bool help = false;
 
     // Parses argv; nothing on a bad or unknown option, with error set.

@@ -49,7 +49,7 @@ LocalGameServer::LocalGameServer(const std::string& target, int houseCount) {
     m_store = gwserver::GameStore::open(target, houseCount, m_error);
     if (!m_store) return;
     m_service = std::make_unique<gwserver::GameService>(*m_store, wire::Envelope::defaultSign());
-    m_frontend = std::make_unique<gwserver::HttpFrontend>(*m_service, 4);
+    m_frontend = std::make_unique<gwserver::HttpFrontend>(*m_service, 16);
     if (!m_frontend->bind("127.0.0.1", 0, m_error)) return;
     m_thread = std::thread([this] { m_frontend->listen(); });
     m_running = true;
