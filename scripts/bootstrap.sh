@@ -10,6 +10,7 @@ packages=(
     libtinyxml-dev libtinyxml2-dev rapidjson-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth lame
+    libcpp-httplib-dev libpq-dev libssl-dev postgresql
 )
 
 missing=()
