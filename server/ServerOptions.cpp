@@ -39,8 +39,8 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const* a
             options.help = true;
         } else if (arg == "--port") {
             if (!value(text)) return std::nullopt;
-            if (!parseInt(text, 1, 65535, options.port)) {
-                error = "--port must be 1..65535";
+            if (!parseInt(text, 0, 65535, options.port)) {
+                error = "--port must be 0..65535";
                 return std::nullopt;
             }
         } else if (arg == "--bind") {
@@ -85,7 +85,7 @@ const char* ServerOptions::usage() {
     return "usage: gemwall-server --db FILE|postgresql://... [options]\n"
            "  --db TARGET        a SQLite file (created when missing) or a libpq URI;\n"
            "                     the PostgreSQL password comes from PGPASSWORD or ~/.pgpass\n"
-           "  --port N           port to listen on (default 4568)\n"
+           "  --port N           port to listen on (default 4568; 0: a free one, logged)\n"
            "  --bind ADDR        address to listen on (default 127.0.0.1)\n"
            "  --sign-file FILE   the access token clients send (default: the build's)\n"
            "  --arena-house N    house opponents seeded on a fresh arena ladder (default 20)\n"

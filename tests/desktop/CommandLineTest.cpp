@@ -44,7 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"negative seconds", {"--seconds", "-1"}, false, "--seconds"},
         ParseCase{"text for seconds", {"--seconds", "two"}, false, "--seconds"},
         ParseCase{"zero step", {"--dt", "0"}, false, "--dt"},
-        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"}),
+        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"},
+        ParseCase{"game server and probe",
+                  {"--server", "http://127.0.0.1:5000/gameserver/OpenAPI", "--net-probe", "p.txt",
+                   "--net-log", "n.jsonl"},
+                  true,
+                  ""},
+        ParseCase{"server without scheme",
+                  {"--server", "127.0.0.1:4568"},
+                  false,
+                  "--server needs an http:// URL"},
+        ParseCase{"server with a bad port", {"--server", "http://h:99999/x"}, false, "--server"},
+        ParseCase{"probe without a file", {"--net-probe"}, false, "--net-probe needs a value"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

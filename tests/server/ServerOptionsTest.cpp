@@ -35,10 +35,10 @@ TEST(ServerOptions, ReadsEveryOption) {
 
 TEST(ServerOptions, RefusesBadOptions) {
     const std::vector<std::vector<const char*>> bad = {
-        {},                              // no --db
-        {"--db"},                        // no value
-        {"--db", "x", "--port", "0"},    // out of range
-        {"--db", "x", "--port", "12a"},  // not a number
+        {},                                // no --db
+        {"--db"},                          // no value
+        {"--db", "x", "--port", "65536"},  // out of range
+        {"--db", "x", "--port", "12a"},    // not a number
         {"--db", "x", "--arena-house", "0"},
         {"--db", "x", "--frobnicate"},
     };
