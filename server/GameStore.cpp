@@ -101,6 +101,7 @@ bool GameStore::transact(const std::function<Outcome(GameStore&)>& work) {
         m_failed = false;
         if (!m_db->begin()) {
             if (m_db->lastFailureIsConflict()) continue;
+            std::fprintf(stderr, "gemwall-server: store: %s\n", m_db->lastError().c_str());
             return false;
         }
         Outcome outcome = work(*this);

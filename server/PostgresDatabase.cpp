@@ -53,7 +53,11 @@ bool PostgresDatabase::exec(const std::string& sql, const std::vector<std::strin
                                                      nullptr, values.data(), nullptr, nullptr, 0);
     ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        m_error = result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(m_conn);
+        // Only the primary message: the detail lines may quote row values (device hashes,
+        // documents), which never go to the log.
+        const char* primary =
+            result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        m_error = primary != nullptr ? primary : PQerrorMessage(m_conn);
         while (!m_error.empty() && m_error.back() == '\n') m_error.pop_back();
         m_conflict =
             result != nullptr && isConflictState(PQresultErrorField(result, PG_DIAG_SQLSTATE));
@@ -81,7 +85,19 @@ bool PostgresDatabase::exec(const std::string& sql, const std::vector<std::strin
 }
 
 bool PostgresDatabase::begin() {
-    return execScript("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    const char* kBegin = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+    if (execScript(kBegin)) return true;
+    // A connection lost since the last request (a database restart, say) is made again here,
+    // so one failed request does not leave the server failing for good.
+    if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_UNKNOWN) {
+        return false;
+    }
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        m_error = "the PostgreSQL connection is lost";
+        return false;
+    }
+    return execScript(kBegin);
 }
 
 bool PostgresDatabase::commit() {

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "server/Database.h"
 #include "wire/Envelope.h"
 #include "wire/WireBase64.h"
 
@@ -268,5 +269,40 @@ TEST_P(StoreFixture, APlusInTheBase64ArrivesIntact) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFixture, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// A store that fails mid-request (here: the score insert, after the profile was updated in
+// the same transaction) answers 503 with nothing half-written; once the store works again so
+// does the server. A PostgreSQL connection cut from outside is made again at the next request.
+TEST_P(StoreFixture, AStoreFailureAnswers503WithNothingHalfWrittenAndRecovers) {
+    openService();
+    std::string id = join("fail-device");
+    std::string before = dump();
+    std::string error;
+    auto admin = gwserver::Database::open(m_target, error);
+    ASSERT_NE(admin, nullptr) << error;
+    bool postgres = GetParam() == "postgresql";
+    ASSERT_TRUE(admin->execScript(
+        postgres ? "ALTER TABLE gw_score ADD CONSTRAINT gw_test_fail CHECK (score < 0)"
+                 : "CREATE TRIGGER gw_test_fail BEFORE INSERT ON gw_score "
+                   "BEGIN SELECT RAISE(ABORT, 'refused for the test'); END"))
+        << admin->lastError();
+    gwserver::ServiceReply failed = send(5, scoreInner("3", 10, "Changed"), id, "fail-device");
+    EXPECT_EQ(failed.status, 503) << failed.body;
+    EXPECT_EQ(dump(), before);
+    ASSERT_TRUE(admin->execScript(postgres ? "ALTER TABLE gw_score DROP CONSTRAINT gw_test_fail"
+                                           : "DROP TRIGGER gw_test_fail"));
+    EXPECT_EQ(send(5, scoreInner("3", 10, "Changed"), id, "fail-device").status, 200);
+    if (postgres) {
+        ASSERT_TRUE(
+            admin->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND pid <> pg_backend_pid()",
+                        {}));
+        EXPECT_EQ(send(5, scoreInner("3", 11, "Changed"), id, "fail-device").status, 200);
+    }
+}
 
 }  // namespace

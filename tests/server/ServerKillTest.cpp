@@ -155,6 +155,7 @@ TEST_P(StoreFixture, AServerKilledMidRunLosesNoAcknowledgedWrite) {
             });
         }
         for (auto& writer : writers) writer.join();
+        EXPECT_GE(acked.load(), killAfter);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status));
