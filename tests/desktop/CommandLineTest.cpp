@@ -25,8 +25,9 @@ TEST_P(CommandLineParse, AcceptsTheKnownOptionsAndExplainsTheRest) {
     std::string error;
     auto line = CommandLine::parse(static_cast<int>(argv.size()), argv.data(), error);
     EXPECT_EQ(line.has_value(), c.accepted) << c.name << ": " << error;
-    if (!c.accepted)
+    if (!c.accepted) {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
