@@ -73,11 +73,12 @@ public:
     static const std::string& getServerUrl();
     static bool isValidServerUrl(const std::string& url);
 
-    // Upload of the player document (msgid 4).
+    // Upload of the player document (msgid 4). flag changes nothing: every caller passes false.
     static void commitUserData(bool flag);
     // Download of the saved player document (msgid 9).
     static void getUserData();
-    // Fetch of the remote configuration.
+    // Fetch of the remote configuration. The game has no web-server client yet: this logs a
+    // line and marks the (empty) configuration fetched, every data switch on.
     static void getVersionConfig();
     // Resends stage scores 1..200 (normal and mineral) and the endless score whose
     // "pveScoreCommitSucced%d" flag is false.
