@@ -1,5 +1,7 @@
 #include "desktop/CommandLine.h"
 
+#include "game/online/RequestServer.h"
+
 #include <cerrno>
 #include <cmath>   // std::isfinite for numeric options
 #include <cstdio>  // sscanf for --window WxH
@@ -41,6 +43,10 @@ const char* CommandLine::usage() {
            "  --host-log        print every call of the host bridge as a JSON line\n"
            "  --host-probe F    play the host script F headless (a window with --window)\n"
            "  --script F        play the menu script F, printing what it sees as JSON lines\n"
+           "  --server URL      the game server (default "
+           "http://127.0.0.1:4568/gameserver/OpenAPI)\n"
+           "  --net-probe F     play the game-server script F headless, print JSON lines\n"
+           "  --net-log F       write what the game-server client does to F as JSON lines\n"
            "  --help            this text\n";
 }
 
@@ -138,6 +144,22 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         } else if (std::strcmp(arg, "--assets") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.assetsDir = next;
+            ++i;
+        } else if (std::strcmp(arg, "--server") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            if (!RequestServer::isValidServerUrl(next)) {
+                error = std::string("--server needs an http:// URL, not '") + next + "'";
+                return std::nullopt;
+            }
+            line.serverUrl = next;
+            ++i;
+        } else if (std::strcmp(arg, "--net-probe") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.netProbe = next;
+            ++i;
+        } else if (std::strcmp(arg, "--net-log") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            line.netLog = next;
             ++i;
         } else {
             error = std::string("unknown option '") + arg + "'";

@@ -26,6 +26,9 @@ struct CommandLine {
     bool hostLog = false;                             // every host bridge call on stdout
     std::string hostProbe;                            // a host script to play headless
     std::string scriptPath;                           // a menu script to play (MenuScript.h)
+    std::string serverUrl;       // empty: the game server's default endpoint
+    std::string netProbe;        // a script of game-server calls to play headless
+    std::string netLog;          // when set, what the server client does goes there as JSON lines
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

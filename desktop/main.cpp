@@ -17,10 +17,14 @@
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
 #include "game/content/ScrambledFileResolver.h"
+#include "game/online/NetLog.h"
+#include "game/online/NetProbe.h"
+#include "game/online/RequestServer.h"
 
 #include <cstdio>
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -83,6 +87,33 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
     return status;
 }
 
+// Plays a game-server script over a temporary store unless a data folder is named, with the
+// game's tables loaded (boss stages shape the player document).
+int probeNet(const CommandLine& line, const std::string& assets, std::ostream* copy) {
+    std::string scratch;
+    std::string dataDir = line.dataDir;
+    if (dataDir.empty()) {
+        char pattern[] = "/tmp/gemwall-net-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            std::fprintf(stderr, "gemwall: cannot make a temporary data folder\n");
+            return 1;
+        }
+        scratch = dataDir = pattern;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(dataDir);
+    eng::FileUtils::getInstance()->setResourceRoot(assets);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    LoadHelper::loadSearchPathes();
+    LoadHelper::loadData(false);
+    int status = NetProbe::run(line.netProbe, std::cout, std::cerr, copy);
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +126,28 @@ int main(int argc, char** argv) {
     if (line->help) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
+    }
+    if (!line->serverUrl.empty()) RequestServer::setServerUrl(line->serverUrl);
+    std::ofstream netLogFile;
+    NetLog netLog;
+    if (!line->netLog.empty()) {
+        netLogFile.open(line->netLog, std::ios::binary | std::ios::trunc);
+        if (!netLogFile) {
+            std::fprintf(stderr, "gemwall: cannot write the net log %s\n", line->netLog.c_str());
+            return 1;
+        }
+    }
+    if (!line->netProbe.empty()) {
+        std::string assets = DataPaths::assetsDir(line->assetsDir, argv[0]);
+        if (assets.empty()) {
+            std::fprintf(stderr, "gemwall: no asset folder found\n");
+            return 1;
+        }
+        return probeNet(*line, assets, netLogFile.is_open() ? &netLogFile : nullptr);
+    }
+    if (netLogFile.is_open()) {
+        netLog.addStream(&netLogFile);
+        RequestServer::setListener(&netLog);
     }
     if (!line->boardProbe.empty() || !line->battleProbe.empty()) {
         std::string assets = DataPaths::assetsDir(line->assetsDir, argv[0]);
@@ -176,6 +229,7 @@ int main(int argc, char** argv) {
             if (line->headless) std::printf("%s\n", BattleRun::summaryLine(*battle).c_str());
         }
     }
+    RequestServer::setListener(nullptr);
     if (line->boardDemo) {
         auto* demo = dynamic_cast<BoardDemoScene*>(eng::Director::getInstance()->getRunningScene());
         if (demo != nullptr) std::printf("%s\n", demo->getSummaryLine().c_str());

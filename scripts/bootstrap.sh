@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth lame
     nettle-dev
+    libcpp-httplib-dev libpq-dev libssl-dev postgresql
 )
 
 missing=()

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <array>
 #include <string>
 
-// The remote configuration. Nothing is fetched yet, so it holds what an empty configuration
-// holds: no announcement, advertisements off.
+// The remote configuration. No web-server client is built into the game yet, so it holds what
+// an empty configuration holds: no announcement, advertisements off, every data switch on. The
+// fetched flag tells whether the configuration arrived in this run; submissions to the game
+// server wait for it.
 class VersionConfig {
 public:
     struct Announcement {
         std::string title, context, times, sign;
     };
+    // Data switches: 0 user data, 1 arena, 2 endless, 3 stages.
+    static constexpr int kSwitchCount = 4;
 
     static VersionConfig* getInstance();
     static void destroyInstance();
@@ -20,8 +25,16 @@ public:
     bool isNeedOpenAds() const { return m_needOpenAds; }
     void setNeedOpenAds(bool on) { m_needOpenAds = on; }
 
+    bool isFetched() const { return m_fetched; }
+    void setFetched(bool fetched) { m_fetched = fetched; }
+    // An unknown switch reads as off.
+    bool isDataSwitchOn(int index) const;
+    void setDataSwitch(int index, bool on);
+
 private:
     VersionConfig() = default;
     Announcement m_announcement;
     bool m_needOpenAds = false;
+    bool m_fetched = false;
+    std::array<bool, kSwitchCount> m_switches{true, true, true, true};
 };

@@ -1,8 +1,8 @@
 #include "game/player/MYBASE64.h"
 
-namespace {
+#include "wire/WireBase64.h"
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+namespace {
 
 // The 6-bit value of an alphabet character, or -1 for any other character.
 int sextetOf(unsigned char c) {
@@ -17,31 +17,9 @@ int sextetOf(unsigned char c) {
 }  // namespace
 
 std::string MYBASE64::base64_encode(const unsigned char* bytes, unsigned int length) {
-    std::string out;
-    if (bytes == nullptr) return out;
-    out.reserve((length + 2) / 3 * 4);
-    unsigned int i = 0;
-    for (; i + 2 < length; i += 3) {
-        unsigned int group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out.push_back(kAlphabet[(group >> 18) & 0x3f]);
-        out.push_back(kAlphabet[(group >> 12) & 0x3f]);
-        out.push_back(kAlphabet[(group >> 6) & 0x3f]);
-        out.push_back(kAlphabet[group & 0x3f]);
-    }
-    unsigned int rest = length - i;
-    if (rest == 1) {
-        unsigned int group = bytes[i] << 16;
-        out.push_back(kAlphabet[(group >> 18) & 0x3f]);
-        out.push_back(kAlphabet[(group >> 12) & 0x3f]);
-        out.append("==");
-    } else if (rest == 2) {
-        unsigned int group = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out.push_back(kAlphabet[(group >> 18) & 0x3f]);
-        out.push_back(kAlphabet[(group >> 12) & 0x3f]);
-        out.push_back(kAlphabet[(group >> 6) & 0x3f]);
-        out.push_back('=');
-    }
-    return out;
+    // One encoder for the store and the game server's messages.
+    if (bytes == nullptr) return "";
+    return wire::WireBase64::encode(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
 std::string MYBASE64::base64_decode(const std::string& text) {

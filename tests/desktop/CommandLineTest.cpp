@@ -61,7 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"tiny window", {"--window", "10x10"}, false, "--window needs WxH"},
         ParseCase{"host probe without a file", {"--host-probe"}, false, "--host-probe needs"},
         ParseCase{"menu script", {"--headless", "--script", "menu.txt"}, true, ""},
-        ParseCase{"menu script without a file", {"--script"}, false, "--script needs a value"}),
+        ParseCase{"menu script without a file", {"--script"}, false, "--script needs a value"},
+        ParseCase{"game server and probe",
+                  {"--server", "http://127.0.0.1:5000/gameserver/OpenAPI", "--net-probe", "p.txt",
+                   "--net-log", "n.jsonl"},
+                  true,
+                  ""},
+        ParseCase{"server without scheme",
+                  {"--server", "127.0.0.1:4568"},
+                  false,
+                  "--server needs an http:// URL"},
+        ParseCase{"server with a bad port", {"--server", "http://h:99999/x"}, false, "--server"},
+        ParseCase{"probe without a file", {"--net-probe"}, false, "--net-probe needs a value"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
