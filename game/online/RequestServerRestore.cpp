@@ -191,7 +191,8 @@ void RequestServer::saveDataToXml(const rapidjson::Value& doc) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (scene != nullptr) {
         if (auto* topData = dynamic_cast<TopDataLayer*>(scene->getChildByName("topData"))) {
-            topData->refresh();
+            topData->refreshLevel();
+            topData->refreshVip();
         }
     }
     postForCurrentReply("topDataRefreshGoldAndDiamond");
