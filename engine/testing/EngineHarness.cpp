@@ -25,6 +25,8 @@ namespace {
 // A fixed wall-clock moment so that date-dependent code sees the same day in every run:
 // 2024-01-01 00:00:00 UTC.
 constexpr int64_t kDefaultClockSec = 1704067200;
+
+bool (*s_hasFailed)() = nullptr;
 }  // namespace
 
 struct EngineHarness::LogCapture {
@@ -39,8 +41,9 @@ EngineHarness::EngineHarness(Size designSize) : m_log(std::make_shared<LogCaptur
         if (auto log = capture.lock()) {
             std::lock_guard<std::mutex> lock(log->mutex);
             log->lines.push_back(line);
+        } else {
+            std::fprintf(stderr, "%s\n", line.c_str());
         }
-        std::fprintf(stderr, "%s\n", line.c_str());
     });
     if (m_writableDir.isValid()) {
         FileUtils::getInstance()->setWritablePath(m_writableDir.path());
@@ -58,6 +61,16 @@ EngineHarness::~EngineHarness() {
     resetEngine();
     Clock::useSystemClock();
     setLogSink(nullptr);
+    if (s_hasFailed != nullptr && s_hasFailed()) {
+        std::lock_guard<std::mutex> lock(m_log->mutex);
+        std::fprintf(stderr, "-- engine log of the failed test (%zu lines) --\n",
+                     m_log->lines.size());
+        for (const std::string& line : m_log->lines) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+void EngineHarness::setFailureQuery(bool (*hasFailed)()) {
+    s_hasFailed = hasFailed;
 }
 
 void EngineHarness::resetEngine() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct ParseCase {
     bool accepted;
     const char* errorPart;  // part of the message when refused
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -45,13 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"text for seconds", {"--seconds", "two"}, false, "--seconds"},
         ParseCase{"zero step", {"--dt", "0"}, false, "--dt"},
         ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST(CommandLine, KeepsTheValuesGiven) {
     const char* argv[] = {"gemwall", "--headless", "--seconds", "4.5",           "--dt",

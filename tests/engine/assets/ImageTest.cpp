@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -67,6 +68,10 @@ struct DecodeCase {
     const std::vector<uint8_t>* pixels;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class ImageDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(ImageDecode, GivesStraightRgbaRowsTopToBottom) {
@@ -82,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Image, ImageDecode,
                          ::testing::Values(DecodeCase{"rgba", kRgbaPng, sizeof kRgbaPng, 2, 2,
                                                       &kRgbaPixels},
                                            DecodeCase{"palette with transparency", kPalettePng,
-                                                      sizeof kPalettePng, 3, 1, &kPalettePixels}));
+                                                      sizeof kPalettePng, 3, 1, &kPalettePixels}),
+                         eng::testsupport::CaseName());
 
 TEST(ImageTest, DecodesJpegFromMemory) {
     TempDir dir;

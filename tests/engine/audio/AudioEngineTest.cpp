@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -269,15 +270,11 @@ TEST_P(AudioEngineTest, RecordKeepsTheNewestEvents) {
 
 INSTANTIATE_TEST_SUITE_P(Device, AudioEngineDeviceTest,
                          ::testing::Values(Backend{"dummyDevice", "dummy", false}),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioEngineTest,
                          ::testing::Values(Backend{"dummyDevice", "dummy", false},
                                            Backend{"noDevice", "gemwall-no-such-driver", true}),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 }  // namespace

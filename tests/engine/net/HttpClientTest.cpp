@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -157,9 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, HttpClientStatus,
                                            StatusCase{"created", 201, true, ""},
                                            StatusCase{"missing", 404, false, "HTTP status 404"},
                                            StatusCase{"broken", 500, false, "HTTP status 500"}),
-                         [](const ::testing::TestParamInfo<StatusCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST_F(HttpClientTest, RefusedConnectionFailsAndTheLogHidesTheQuery) {
     int port = LoopbackHttpServer::unusedPort();

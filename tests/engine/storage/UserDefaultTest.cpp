@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -189,7 +190,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"3.25", -1, 7, 7, 3.25}, ParseCase{"", -1, 7, 7, 7.5},
                       ParseCase{" 5", -1, 7, 7, 7.5},
                       ParseCase{"4294967296", -1, 7, 4294967296LL, 4294967296.0},
-                      ParseCase{"-1e3", -1, 7, 7, -1000.0}));
+                      ParseCase{"-1e3", -1, 7, 7, -1000.0}),
+    // Named by the stored text; "minus" and "space" keep rows apart that differ only there.
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+        std::string text = info.param.stored;
+        if (text.empty()) return std::string("empty");
+        std::string spelled;
+        for (char c : text) {
+            if (c == '-')
+                spelled += " minus ";
+            else if (c == ' ')
+                spelled += " space ";
+            else if (c == '.')
+                spelled += " point ";
+            else
+                spelled += c;
+        }
+        return eng::testsupport::toCaseName(spelled);
+    });
 
 TEST_F(UserDefaultTest, MissingKeysGiveDefaultsAndDeleteForgets) {
     UserDefault* store = UserDefault::getInstance();
@@ -323,9 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UserDefaultDamage,
                                            DamageCase{"truncated", truncateToHalf},
                                            DamageCase{"headerOnly", keepHeaderOnly},
                                            DamageCase{"foreignTable", replaceWithForeignTable}),
-                         [](const ::testing::TestParamInfo<DamageCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST_F(UserDefaultTest, FileThatCannotBeOpenedIsLeftAlone) {
     std::filesystem::create_directories(dbPath() + "/keep");

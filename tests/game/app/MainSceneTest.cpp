@@ -13,6 +13,7 @@
 #include "game/screens/LevelUp.h"
 
 #include <cctype>  // std::isalnum for readable case names
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ struct MenuCase {
     int lineUpStage;    // the line-up's stage, or -1 without one
     bool levelUpPopup;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuStart : public AppFixture, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -104,13 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  -1, -1, false},
         MenuCase{"map with value adds nothing at start", layerMode_MapValue, 4, false, false, false,
                  -1, -1, false}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 using MainSceneTest = AppFixture;
 

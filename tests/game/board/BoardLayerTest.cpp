@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -102,6 +103,10 @@ struct DragCase {
     bool played;
 };
 
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BoardDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(BoardDrag, SwapsOnlyBeyondTenUnits) {
@@ -121,9 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardDrag,
                                            DragCase{"down_10", 1, 2, 0, -10, false},
                                            DragCase{"down_11", 1, 2, 0, -11, true},
                                            DragCase{"diagonal_11", 0, 3, -11, 11, false}),
-                         [](const ::testing::TestParamInfo<DragCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST(BoardTap, SelectsDeselectsMovesTheSelectionAndSwaps) {
     BoardFixture f(kRedThree);
@@ -255,6 +258,10 @@ struct GradeCase {
     const char* picture;  // null: none
 };
 
+void PrintTo(const GradeCase& c, std::ostream* out) {
+    *out << "combo " << c.combo;
+}
+
 class BoardGrade : public ::testing::TestWithParam<GradeCase> {};
 
 TEST_P(BoardGrade, ChainLengthGivesItsPicture) {
@@ -280,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardGrade,
                          ::testing::Values(GradeCase{2, nullptr}, GradeCase{3, "good.png"},
                                            GradeCase{4, "good.png"}, GradeCase{5, "great.png"},
                                            GradeCase{6, "great.png"}, GradeCase{7, "pertect.png"},
-                                           GradeCase{9, "pertect.png"}));
+                                           GradeCase{9, "pertect.png"}),
+                         [](const ::testing::TestParamInfo<GradeCase>& info) {
+                             return "combo" + std::to_string(info.param.combo);
+                         });
 
 TEST(BoardGrade, AtMostOncePerTwoSecondsAcrossBattles) {
     BoardFixture f(kNoMove);

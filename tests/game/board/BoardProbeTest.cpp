@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ struct GoldenCase {
     const char* commands;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoardProbeGolden : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -115,13 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"command":"tap 3 0","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
              R"({"command":"tap 3 1","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
              R"({"command":"wait 1","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})"}}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 struct MalformedCase {
     const char* name;
     std::string text;
     const char* error;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoardProbeMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -160,9 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A bad command late in the file: nothing before it runs either.
         MalformedCase{"late_error", std::string(kPlainBoard) + "swap 0 3 0 2\nseed x\n",
                       "board.txt:10: 'x' is not a whole number"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) {
-        return std::string(info.param.name);
-    });
+    eng::testsupport::CaseName());
 
 TEST(BoardProbe, DesktopEntryRunsAFile) {
     eng::EngineHarness harness;

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ struct LockCase {
     bool minerLocked;
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LockRules : public CopyDataLocks, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(LockRules, FollowThePreviousStage) {
@@ -61,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(CopyData, LockRules,
                                            LockCase{"previous mineral stage won", 2, 0, 3, true,
                                                     false},
                                            LockCase{"both won", 41, 3, 2, false, false},
-                                           LockCase{"negative stars", 7, -1, -2, true, true}));
+                                           LockCase{"negative stars", 7, -1, -2, true, true}),
+                         eng::testsupport::CaseName());
 
 TEST_F(CopyDataLocks, SecondStageOpensWithTheFirstStar) {
     CopyData second = stage(2);

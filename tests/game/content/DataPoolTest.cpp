@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -190,6 +191,10 @@ struct BrokenCase {
     const char* text;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BrokenBaseData : public DataPoolTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenBaseData, LeavesEveryTableEmpty) {
@@ -207,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"mismatched end tag", "<basedata><copy><item id=\"1\"/></map></basedata>"},
         BrokenCase{"cut short", "<basedata><copy><item id=\"1\" map_id=\"1\"/"},
         BrokenCase{"no root element", "<data><copy><item id=\"1\"/></copy></data>"},
-        BrokenCase{"empty text", ""}));
+        BrokenCase{"empty text", ""}),
+    eng::testsupport::CaseName());
 
 TEST_F(DataPoolTest, MissingSectionLeavesOnlyThatTableEmpty) {
     ASSERT_TRUE(pool()->loadFromXml(

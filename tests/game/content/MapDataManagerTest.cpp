@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ struct MapLockCase {
     bool locked;
 };
 
+void PrintTo(const MapLockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MapLock : public MapDataManagerTest, public ::testing::WithParamInterface<MapLockCase> {};
 
 TEST_P(MapLock, FollowsThePreviousMap) {
@@ -94,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapLockCase{"previous map with a stage",
                     "<basedata><map><item id=\"0\"/><item id=\"1\"/></map>"
                     "<copy><item id=\"0\" map_id=\"0\"/></copy></basedata>",
-                    1, false}));
+                    1, false}),
+    eng::testsupport::CaseName());
 
 }  // namespace

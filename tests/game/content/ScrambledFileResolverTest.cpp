@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -93,6 +94,10 @@ struct MissingTextCase {
     const char* request;
 };
 
+void PrintTo(const MissingTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MissingText : public ScrambledFileResolverTest,
                     public ::testing::WithParamInterface<MissingTextCase> {};
 
@@ -106,7 +111,8 @@ TEST_P(MissingText, ReadsAsEmpty) {
 INSTANTIATE_TEST_SUITE_P(ScrambledFileResolver, MissingText,
                          ::testing::Values(MissingTextCase{"xml without fallback", "basetext.xml"},
                                            MissingTextCase{"json without stored form", "shop.json"},
-                                           MissingTextCase{"empty name", ""}));
+                                           MissingTextCase{"empty name", ""}),
+                         eng::testsupport::CaseName());
 
 TEST_F(ScrambledFileResolverTest, MissingPictureResolvesToItsStoredForm) {
     std::vector<uint8_t> png = smallPng();

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -157,6 +158,10 @@ struct BrokenFilesCase {
     const char* playerUpdate;
 };
 
+void PrintTo(const BrokenFilesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const BrokenFilesCase& c) {
     return out << c.name;
 }
@@ -183,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(SkillManager, BrokenFiles,
                          ::testing::Values(BrokenFilesCase{"empty files", "", "", ""},
                                            BrokenFilesCase{"not JSON", "[{", "{\"100001\":", "}"},
                                            BrokenFilesCase{"wrong roots", "{}", "[]",
-                                                           "{\"playerData\": {}}"}));
+                                                           "{\"playerData\": {}}"}),
+                         eng::testsupport::CaseName());
 
 TEST_F(SkillManagerTest, TouchingAFairyPostsItsSkillType) {
     writeResource("fairy.json", R"([{"Fairy_Id": 100013, "Skill_Type": 13}])");

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -174,6 +175,10 @@ struct CurrencyCase {
     std::vector<std::string> played;
 };
 
+void PrintTo(const CurrencyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const CurrencyCase& c) {
     return out << c.name;
 }
@@ -203,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurrencyCase{"diamonds gained", false, 5, 10, true, true, 15, {"diamond_change.mp3"}},
         CurrencyCase{"diamonds overspent", false, 5, -6, true, false, 5, {}},
         CurrencyCase{"diamonds of zero", false, 5, 0, true, true, 5, {"diamond_change.mp3"}},
-        CurrencyCase{"diamonds quietly", false, 5, -5, false, true, 0, {}}));
+        CurrencyCase{"diamonds quietly", false, 5, -5, false, true, 0, {}}),
+    eng::testsupport::CaseName());
 
 TEST_F(SoundMangerTest, CurrencySoundsFollowTheEffectSwitch) {
     SoundManger::getInstance()->pauseEffect();

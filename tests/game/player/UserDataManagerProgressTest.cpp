@@ -4,6 +4,7 @@
 #include "game/player/UserXmlEncryption.h"
 
 #include <ostream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ struct LevelCase {
     int expAfter;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const LevelCase& c) {
     return out << c.name;
 }
@@ -126,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"exactly the need", 3, 100, 200, true, 4, 0},
                       LevelCase{"a big gain raises one level only", 12, 1000, 1400, true, 13, 1200},
                       LevelCase{"a missing row needs nothing", 4, 0, 5, true, 5, 5},
-                      LevelCase{"top level never levels up", 50, 100, 20000, false, 50, 20100}));
+                      LevelCase{"top level never levels up", 50, 100, 20000, false, 50, 20100}),
+    eng::testsupport::CaseName());
 
 TEST_F(UserDataManagerProgressTest, ALevelUpIsReportedToAnalytics) {
     UserXmlEncryption::setUserDataIntegerForKey("userLevel", 2);
@@ -160,6 +166,10 @@ struct VipCase {
     int expAfter;
 };
 
+void PrintTo(const VipCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const VipCase& c) {
     return out << c.name;
 }
@@ -187,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VipCase{"a climb to the top", 1, 0, 5000, true, 6, 60},
                       VipCase{"nothing beyond six", 6, 60, 500, false, 6, 60},
                       VipCase{"a gain of zero never raises", 0, 15, 0, false, 0, 15},
-                      VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}));
+                      VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}),
+    eng::testsupport::CaseName());
 
 TEST_F(UserDataManagerProgressTest, AMissingVipTableNeverRaisesTheVipLevel) {
     UserDataManager::unloadVipData();
