@@ -187,6 +187,7 @@ private:
     mutable bool m_childrenSorted = true;
     uint64_t m_arrival = 0;
 
+    friend class FlatTweens;  // steps moves, fades, scales, rotations and tints in place
     Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;

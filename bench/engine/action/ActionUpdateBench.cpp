@@ -1,5 +1,7 @@
-// One frame of action stepping: 10,000 nodes each running a move-then-fade sequence for ever,
-// against a bare loop doing the same interpolation over a plain array.
+// One frame of action stepping: 1,000, 10,000 and 100,000 nodes each running a move-then-fade
+// sequence for ever, against a bare loop doing the same interpolation over a plain array; the
+// ratio of the two at each size shows both the cost and how it grows. The object path (every
+// action stepped through its objects) is measured beside them for comparison.
 
 #include "engine/action/FadeTo.h"
 #include "engine/action/MoveTo.h"
@@ -24,9 +26,10 @@ constexpr float kDtSec = 1.0f / 60.0f;
 constexpr float kMoveSec = 0.5f;
 constexpr float kFadeSec = 0.5f;
 
-void BM_ActionManagerMoveAndFade(benchmark::State& state) {
+void runMoveAndFade(benchmark::State& state, bool flat) {
     const int nodes = static_cast<int>(state.range(0));
     eng::Director* director = eng::Director::getInstance();
+    director->getActionManager()->setFlatSteppingEnabled(flat);
     eng::Scene* scene = eng::Scene::create();
     director->runWithScene(scene);
     for (int i = 0; i < nodes; ++i) {
@@ -48,7 +51,24 @@ void BM_ActionManagerMoveAndFade(benchmark::State& state) {
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();
 }
-BENCHMARK(BM_ActionManagerMoveAndFade)->Arg(1000)->Arg(kNodes)->Unit(benchmark::kMicrosecond);
+
+void BM_ActionManagerMoveAndFade(benchmark::State& state) {
+    runMoveAndFade(state, true);
+}
+BENCHMARK(BM_ActionManagerMoveAndFade)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ActionManagerObjectPathMoveAndFade(benchmark::State& state) {
+    runMoveAndFade(state, false);
+}
+BENCHMARK(BM_ActionManagerObjectPathMoveAndFade)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same work without the engine: per element, the elapsed time of the current part, the
 // part, its start values and its end values.
@@ -101,7 +121,7 @@ void BM_BareMoveAndFade(benchmark::State& state) {
                                          static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * nodes);
 }
-BENCHMARK(BM_BareMoveAndFade)->Arg(1000)->Arg(kNodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareMoveAndFade)->Arg(1000)->Arg(kNodes)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the Director with the same scene: tasks, schedules, actions, input, pool.
 void BM_DirectorFrameMoveAndFade(benchmark::State& state) {
