@@ -1,5 +1,7 @@
 #include "engine/assets/TextureCache.h"
 
+#include "engine/base/TaskQueue.h"
+
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -27,7 +29,8 @@ void TextureCache::destroyInstance() {
     delete cache;
 }
 
-TextureCache::TextureCache() : m_generation(s_nextGeneration++) {}
+TextureCache::TextureCache()
+    : m_taskQueue(TaskQueue::mainThread()), m_generation(s_nextGeneration++) {}
 
 TextureCache::~TextureCache() {
     stopLoaders();

@@ -2,7 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/base/TaskQueue.h"
 
 namespace eng {
 
@@ -38,13 +38,16 @@ void TextureCache::addImageAsync(const std::string& name,
     schedulePoll();
 }
 
+void TextureCache::setTaskQueue(std::shared_ptr<TaskQueue> queue) {
+    m_taskQueue = queue != nullptr ? std::move(queue) : TaskQueue::mainThread();
+}
+
 void TextureCache::schedulePoll() {
-    // Only the main thread touches the Director's queue: a loader thread never outlives a
-    // Director it posted to. A newer poll supersedes the older ones still queued.
+    // Only the main thread posts polls, so a loader thread never holds the queue. A newer poll
+    // supersedes the older ones still queued.
     uint64_t generation = m_generation;
     uint64_t serial = ++m_pollSerial;
-    Director::getInstance()->getTaskQueue()->post(
-        [generation, serial] { poll(generation, serial); });
+    m_taskQueue->post([generation, serial] { poll(generation, serial); });
 }
 
 void TextureCache::poll(uint64_t generation, uint64_t serial) {

@@ -13,6 +13,7 @@
 namespace eng {
 
 class Action;
+class Drawable;
 class EventDispatcher;
 class Scene;
 class Touch;
@@ -23,7 +24,7 @@ class Touch;
 //
 // Opacity and colour cascade by default: a node's displayed opacity is its own times its
 // parent's displayed opacity / 255 while the parent cascades (setCascadeOpacityEnabled), and
-// likewise for colour. The renderer tells kinds of node apart with dynamic_cast.
+// likewise for colour. A node kind that draws itself hands the renderer its Drawable.
 //
 // Schedules, actions and touch listeners of a node belong to it: they wait while the node is not
 // running or is paused, and die with it (cleanup() stops them; the destructor removes listeners).
@@ -164,6 +165,10 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dtSec);
+
+    // What draws this node itself, or null for a node that only holds others; the renderer
+    // draws every node through it.
+    virtual Drawable* getDrawable() { return nullptr; }
 
     // Pauses this node's schedules, actions and touch listeners (not its children's).
     virtual void pause();

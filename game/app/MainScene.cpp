@@ -3,6 +3,8 @@
 #include "engine/assets/AnimationCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/app/HardwareKeyListener.h"
 #include "game/app/SoundManger.h"
 #include "game/app/StartLayer.h"
@@ -11,6 +13,7 @@
 #include "game/modes/SelectMap.h"
 #include "game/modes/SelectMode.h"
 #include "game/player/TopDataLayer.h"
+#include "game/player/UserDataManager.h"
 #include "game/screens/LevelUp.h"
 
 #include <algorithm>  // std::find over the textures already held
@@ -56,6 +59,21 @@ bool MainScene::init(layerMode mode, int value) {
 
 void MainScene::onEnter() {
     eng::Scene::onEnter();
+    eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
+    center->addObserver(
+        this,
+        [](eng::Ref* payload) {
+            if (auto* name = dynamic_cast<eng::String*>(payload)) {
+                SoundManger::getInstance()->playEffect(name->getString());
+            }
+        },
+        UserDataManager::kSoundNotification);
+    center->addObserver(
+        this,
+        [this](eng::Ref*) {
+            if (LevelUp* popup = LevelUp::create()) addChild(popup, 1);
+        },
+        UserDataManager::kLevelUpNotification);
     // The menu's own pictures stay cached for the rest of the run: returning to the menu
     // never loads them again. Each gets one hold that is never given back.
     std::vector<std::string> kept = {"updateAnimation.png", "SelectFairy.png",
@@ -78,6 +96,11 @@ void MainScene::onEnter() {
     }
     eng::AnimationCache::getInstance()->removeAllAnimations();
     textures->removeUnusedTextures();
+}
+
+void MainScene::onExit() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    eng::Scene::onExit();
 }
 
 void MainScene::addTopData(bool showSideButtons) {

@@ -19,7 +19,10 @@ public:
 
     static MainScene* create(layerMode mode, int value);
     bool init(layerMode mode, int value);
+    // While the menu runs it plays the sounds the player store asks for and shows the
+    // level-up popup when the player's level rises.
     void onEnter() override;
+    void onExit() override;
 
     // Adds the layer of mode; the caller is the layer being replaced and removes itself.
     // Modes above 4 do nothing.

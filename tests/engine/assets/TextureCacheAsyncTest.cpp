@@ -2,6 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
@@ -136,6 +137,20 @@ TEST_F(TextureCacheAsyncTest, SamePictureTwiceIsDecodedOnceAndSharesTheTexture) 
     EXPECT_EQ(deliveries[0].texture, deliveries[1].texture);
     EXPECT_EQ(cache->getAsyncDecodeCount(), 1u);
     EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+// A cache handed its own queue delivers when that queue runs, never from the frames.
+TEST_F(TextureCacheAsyncTest, DeliversThroughTheQueueItWasHanded) {
+    auto queue = std::make_shared<TaskQueue>();
+    cache->setTaskQueue(queue);
+    m_gate->open();
+    load("quick.png");
+    cache->waitForAsyncDecodes(1);
+    for (int frame = 0; frame < 5; ++frame) Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_TRUE(deliveries.empty());
+    queue->runAll();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_NE(deliveries[0].texture, nullptr);
 }
 
 TEST_F(TextureCacheAsyncTest, SynchronousLoadMeanwhileIsTheTextureDelivered) {

@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
@@ -406,6 +407,7 @@ TEST_F(HttpClientTest, DirectorDestroyedMidTransferDropsTheOldReplyOnly) {
     });
     Reply old;
     Reply fresh;
+    eng::Director::getInstance();  // the engine that runs the main thread's queue
     HttpRequest* request = makeRequest(server.url("/held"), old, "old");
     HttpClient::getInstance()->send(request);
     ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -419,6 +421,22 @@ TEST_F(HttpClientTest, DirectorDestroyedMidTransferDropsTheOldReplyOnly) {
     EXPECT_EQ(old.calls, 0);
     EXPECT_TRUE(logged("tag = old, dropped"));
     EXPECT_EQ(request->getReferenceCount(), 1);
+}
+
+// A client handed its own queue delivers when that queue runs, never from the frames.
+TEST_F(HttpClientTest, DeliversThroughTheQueueItWasHanded) {
+    LoopbackHttpServer server([](const LoopbackRequest&) { return LoopbackReply{}; });
+    auto queue = std::make_shared<eng::TaskQueue>();
+    HttpClient::getInstance()->setTaskQueue(queue);
+    Reply reply;
+    HttpClient::getInstance()->send(makeRequest(server.url("/own"), reply));
+    ASSERT_TRUE(HttpClient::getInstance()->waitForFinishedReply(10.0));
+    for (int frame = 0; frame < 5; ++frame) eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(reply.calls, 0);
+    queue->runAll();
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_TRUE(reply.onMainThread);
+    HttpClient::getInstance()->setTaskQueue(nullptr);
 }
 
 TEST_F(HttpClientTest, CallbackMayDestroyTheClient) {

@@ -3,6 +3,7 @@
 #include "engine/assets/Image.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/app/MainScene.h"
 #include "game/app/StartLayer.h"
 #include "game/modes/GoldMinerGameCenter.h"
@@ -112,6 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
     eng::testsupport::CaseName());
 
 using MainSceneTest = AppFixture;
+
+// The store asks for its sounds and reports level-ups; the running menu plays and shows them,
+// and a menu that has left the screen no longer does.
+TEST_F(MainSceneTest, PlaysTheStoresSoundsAndShowsItsLevelUpsWhileRunning) {
+    auto played = [] {
+        std::vector<std::string> files;
+        for (const auto& event : eng::AudioEngine::getInstance()->getEvents()) {
+            if (event.kind == eng::AudioEngine::EventKind::EFFECT_PLAY) files.push_back(event.file);
+        }
+        return files;
+    };
+    MainScene* menu = MainScene::create(layerMode_SelectMode, 0);
+    engine().runScene(menu);
+    engine().step();
+    EXPECT_TRUE(UserDataManager::setUserGold(10, true));
+    EXPECT_TRUE(UserDataManager::setUserDiamond(10, true));
+    EXPECT_EQ(played(), (std::vector<std::string>{"coin_change.mp3", "diamond_change.mp3"}));
+    SoundManger::getInstance()->pauseEffect();
+    EXPECT_TRUE(UserDataManager::setUserGold(10, true));
+    EXPECT_EQ(played().size(), 2u) << "the effect switch holds the store's sounds too";
+
+    EXPECT_TRUE(childrenOf<LevelUp>(menu).empty());
+    eng::NotificationCenter::getInstance()->postNotification(UserDataManager::kLevelUpNotification,
+                                                             nullptr);
+    EXPECT_EQ(childrenOf<LevelUp>(menu).size(), 1u);
+
+    eng::RefPtr<MainScene> held(menu);
+    engine().runScene(eng::Scene::create());
+    engine().step();
+    eng::NotificationCenter::getInstance()->postNotification(UserDataManager::kLevelUpNotification,
+                                                             nullptr);
+    EXPECT_EQ(childrenOf<LevelUp>(menu).size(), 1u) << "a menu off the screen shows nothing";
+}
 
 TEST_F(MainSceneTest, SwitchingAddsTheNextLayerAndKeepsOneTopBar) {
     MainScene* menu = MainScene::create(layerMode_SelectMode, 0);

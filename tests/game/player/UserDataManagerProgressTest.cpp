@@ -1,6 +1,8 @@
 #include "game/player/UserDataManager.h"
 
 #include "PlayerStoreFixture.h"
+#include "engine/base/Value.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <ostream>
@@ -120,9 +122,22 @@ TEST_P(LevelUps, RaiseAtMostOneLevelPerGain) {
     const LevelCase& c = GetParam();
     UserXmlEncryption::setUserDataIntegerForKey("userLevel", c.level);
     Store::setUserNowExp(c.storedExp);
+    std::vector<long long> posted;
+    int observer = 0;
+    eng::NotificationCenter::getInstance()->addObserver(
+        &observer,
+        [&posted](eng::Ref* payload) {
+            if (auto* level = dynamic_cast<eng::Integer*>(payload))
+                posted.push_back(level->getValue());
+        },
+        Store::kLevelUpNotification);
     EXPECT_EQ(Store::setUserLevelPercent(c.gain), c.leveledUp) << c.name;
     EXPECT_EQ(Store::getUserLevel(), c.levelAfter) << c.name;
     EXPECT_EQ(Store::getUserNowExp(), c.expAfter) << c.name;
+    std::vector<long long> expected;
+    if (c.leveledUp) expected.push_back(c.levelAfter);
+    EXPECT_EQ(posted, expected) << c.name << ": a level-up is posted with the new level";
+    eng::NotificationCenter::getInstance()->removeAllObservers(&observer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
