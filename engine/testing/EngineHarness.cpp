@@ -1,6 +1,7 @@
 #include "engine/testing/EngineHarness.h"
 
 #include "engine/assets/AnimationCache.h"
+#include "engine/assets/BMFontConfiguration.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
@@ -8,9 +9,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 
@@ -81,9 +84,14 @@ void EngineHarness::resetEngine() {
     AudioEngine::destroyInstance();
     UserDefault::destroyInstance();
     Director::destroyInstance();
+    // Tasks posted while no Director ran belong to the old world too.
+    TaskQueue::mainThread()->clear();
     NotificationCenter::destroyInstance();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
+    BMFontConfiguration::clearCache();
+    // The shared renderer (made on first use) belongs to the world that drew with it.
+    Renderer::destroySharedRenderer();
     TextureCache::destroyInstance();
     FileUtils::destroyInstance();
     AutoreleasePool::destroyInstance();

@@ -28,7 +28,11 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
-    // Destroys every engine singleton that exists, draining the autorelease pool first.
+    // Destroys every engine singleton that exists and empties every class-wide cache: the
+    // autorelease pool (drained first), transfers, audio, the store, the Director and the main
+    // thread's task queue, notifications, animations, sprite frames, bitmap fonts, the shared
+    // renderer, textures and files. Fixtures call it (with the game's own reset, GameWorld) and
+    // nothing else.
     static void resetEngine();
 
     // Asked by the destructor whether the running test failed; the test program installs it once

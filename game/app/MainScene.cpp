@@ -18,6 +18,16 @@
 
 #include <algorithm>  // std::find over the textures already held
 
+namespace {
+
+// Made once and never destroyed, so the holds outlast every scene and stay reachable.
+std::vector<eng::RefPtr<eng::Texture2D>>& heldPictures() {
+    static auto* held = new std::vector<eng::RefPtr<eng::Texture2D>>();
+    return *held;
+}
+
+}  // namespace
+
 MainScene* MainScene::create(layerMode mode, int value) {
     auto* scene = new MainScene();
     if (!scene->init(mode, value)) {
@@ -84,18 +94,20 @@ void MainScene::onEnter() {
     kept.push_back("main_tree_bg.png");
     kept.push_back("main_scene_bg.png");
     eng::TextureCache* textures = eng::TextureCache::getInstance();
-    // Made once and never destroyed, so the holds outlast every scene and stay reachable.
-    static auto* s_held = new std::vector<eng::RefPtr<eng::Texture2D>>();
+    std::vector<eng::RefPtr<eng::Texture2D>>& held = heldPictures();
     for (const std::string& name : kept) {
         eng::Texture2D* texture = textures->getTextureForKey(name);
-        if (texture == nullptr ||
-            std::find(s_held->begin(), s_held->end(), texture) != s_held->end()) {
+        if (texture == nullptr || std::find(held.begin(), held.end(), texture) != held.end()) {
             continue;
         }
-        s_held->push_back(texture);
+        held.push_back(texture);
     }
     eng::AnimationCache::getInstance()->removeAllAnimations();
     textures->removeUnusedTextures();
+}
+
+void MainScene::releaseHeldPictures() {
+    heldPictures().clear();
 }
 
 void MainScene::onExit() {

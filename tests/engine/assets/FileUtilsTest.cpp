@@ -1,4 +1,5 @@
 #include "engine/assets/FileUtils.h"
+#include "engine/testing/EngineHarness.h"
 
 #include "tests/engine/assets/AssetTestSupport.h"
 
@@ -49,11 +50,11 @@ public:
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         files = FileUtils::getInstance();
         files->setResourceRoot(root.path());
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
 
     TempDir root;
     TempDir outside;

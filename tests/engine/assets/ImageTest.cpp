@@ -1,4 +1,5 @@
 #include "engine/assets/Image.h"
+#include "engine/testing/EngineHarness.h"
 
 #include "tests/engine/assets/AssetTestSupport.h"
 
@@ -165,10 +166,10 @@ TEST(ImageTest, PngEncodeRoundTripsEveryPixel) {
 class ImageFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(dir.path());
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
     TempDir dir;
 };
 

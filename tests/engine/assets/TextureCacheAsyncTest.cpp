@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ struct Delivery {
 class TextureCacheAsyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(root.path());
         auto gate = std::make_unique<GateResolver>();
         m_gate = gate.get();
@@ -65,10 +66,7 @@ protected:
     }
     void TearDown() override {
         m_gate->open();
-        TextureCache::destroyInstance();
-        Director::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
     }
 
     void load(const std::string& name) {

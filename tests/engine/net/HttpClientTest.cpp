@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
@@ -56,8 +57,7 @@ protected:
         });
     }
     void TearDown() override {
-        HttpClient::destroyInstance();
-        eng::Director::destroyInstance();
+        eng::EngineHarness::resetEngine();
         eng::setLogSink({});
     }
 

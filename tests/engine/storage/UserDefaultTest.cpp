@@ -2,6 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/testing/EngineHarness.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,18 +30,17 @@ using eng::UserDefault;
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::EngineHarness::resetEngine();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "gemwall-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern + "/";
-        UserDefault::destroyInstance();
         eng::FileUtils::getInstance()->setWritablePath(m_dir);
         eng::setLogSink([this](const std::string& line) { m_log.push_back(line); });
     }
     void TearDown() override {
-        UserDefault::destroyInstance();
+        eng::EngineHarness::resetEngine();
         eng::setLogSink({});
-        eng::FileUtils::destroyInstance();
         std::filesystem::remove_all(m_dir);
     }
 

@@ -1,6 +1,7 @@
 // The hazards a stage lays on its deals: wood, ice and the mysterious gem.
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "tests/game/board/RecordingScene.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ struct StageBoard {
     BoardLayer* board = nullptr;
 
     StageBoard(int type, int amount) {
-        eng::UserDefault::destroyInstance();
+        GameWorld::reset();
         srand48(11);
         ConfigCopyData stage;
         stage.id = 1;
@@ -27,7 +28,7 @@ struct StageBoard {
         harness.runScene(scene);
         harness.stepSeconds(0.5f);
     }
-    ~StageBoard() { eng::UserDefault::destroyInstance(); }
+    ~StageBoard() { GameWorld::reset(); }
 
     int count(ELE_TYPE type) const {
         int n = 0;

@@ -2,6 +2,7 @@
 #include "tests/game/board/BoardFixture.h"
 
 #include "engine/scene/ParticleSystem.h"
+#include "game/app/GameWorld.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +348,7 @@ namespace {
 
 TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
     eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
     srand48(6);
     RecordingScene* scene = RecordingScene::create();
     BoardLayer* board = BoardLayer::create(5, true, ConfigCopyData{}, false, scene);
@@ -367,7 +368,7 @@ TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
     board->refresh(true);  // a full re-deal takes them; the first deal's stones do not return
     harness.stepSeconds(0.5f);
     for (int col = 0; col < 6; ++col) EXPECT_NE(board->safeGetCellType(0, col), ELE_STONE) << col;
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
 }
 
 }  // namespace

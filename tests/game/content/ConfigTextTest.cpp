@@ -1,3 +1,5 @@
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/ConfigText.h"
 #include "game/content/DataPool.h"
 
@@ -38,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ConfigTextTable : public ::testing::Test {
 protected:
-    void TearDown() override { DataPool::destroyInstance(); }
+    void TearDown() override {
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
+    }
 };
 
 TEST_F(ConfigTextTable, LoadsLanguageItems) {

@@ -2,6 +2,8 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/player/UserDataManager.h"
 
 #include "TempFolder.h"
@@ -15,12 +17,13 @@ namespace {
 class CopyDataLocks : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::UserDefault::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
         eng::FileUtils::getInstance()->setWritablePath(folder.path());
     }
     void TearDown() override {
-        eng::UserDefault::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
     }
 
     static CopyData stage(int id) {

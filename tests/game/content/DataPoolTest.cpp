@@ -1,3 +1,5 @@
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/DataPool.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,10 @@ const char* const kBaseData = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class DataPoolTest : public ::testing::Test {
 protected:
-    void TearDown() override { DataPool::destroyInstance(); }
+    void TearDown() override {
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
+    }
     DataPool* pool() { return DataPool::getInstance(); }
 };
 

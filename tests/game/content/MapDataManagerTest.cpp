@@ -1,5 +1,7 @@
 #include "game/content/MapDataManager.h"
 
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/CopyData.h"
 #include "game/content/DataPool.h"
 #include "game/content/MapData.h"
@@ -13,7 +15,10 @@ namespace {
 
 class MapDataManagerTest : public ::testing::Test {
 protected:
-    void TearDown() override { DataPool::destroyInstance(); }
+    void TearDown() override {
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
+    }
 
     MapDataManager& load(const char* xml) {
         DataPool* pool = DataPool::getInstance();

@@ -4,6 +4,8 @@
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/ResourceScrambler.h"
 
 #include "TempFolder.h"
@@ -57,8 +59,8 @@ protected:
         files->setResolver(std::make_unique<ScrambledFileResolver>());
     }
     void TearDown() override {
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
     }
 
     TempFolder folder;

@@ -34,7 +34,6 @@ class SkillManagerTest : public PlayerStoreFixture {
 protected:
     void SetUp() override {
         PlayerStoreFixture::SetUp();
-        eng::NotificationCenter::destroyInstance();
         writeResource("fairy.json", R"([
             {"Fairy_Id": 100001, "Fairy_Name": "Rippla", "Skill_Name": "Tide Turn",
              "Skill_Description": "Turns #Skill_Integer# gems.", "Skill_Object": 0,
@@ -68,10 +67,6 @@ protected:
             {"Player_Level": 2, "Player_Exp": 144, "Player_Hp": "lots", "Player_FairyLevel": 6,
              "Player_Action": 30}
         ]})");
-    }
-    void TearDown() override {
-        eng::NotificationCenter::destroyInstance();
-        PlayerStoreFixture::TearDown();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "game/content/WinStarNum.h"
 
+#include "game/app/GameWorld.h"
 #include "game/content/ConfigCopy.h"
 #include "game/content/DataPool.h"
 
@@ -88,7 +89,7 @@ TEST(WinStarNum, ReadsTheStageById) {
     // An unknown stage has all thresholds at 0: any positive score earns three stars.
     EXPECT_EQ(base::getWinStarNum(1, 1.0f, 1, 77), 3);
     EXPECT_EQ(base::getWinStarNum(1, 1.0f, 0, 77), 1);
-    DataPool::destroyInstance();
+    GameWorld::reset();
 }
 
 }  // namespace
