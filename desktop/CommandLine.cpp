@@ -32,6 +32,7 @@ const char* CommandLine::usage() {
            "  --board-demo      play one board alone (touch or mouse)\n"
            "  --autoplay        with --board-demo: the board plays on its own\n"
            "  --board-probe F   play the board file F headless and print what the board does\n"
+           "  --launch-report   print when the first frame and the title were drawn, exit there\n"
            "  --help            this text\n";
 }
 
@@ -55,6 +56,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             line.boardDemo = true;
         } else if (std::strcmp(arg, "--autoplay") == 0) {
             line.autoplay = true;
+        } else if (std::strcmp(arg, "--launch-report") == 0) {
+            line.launchReport = true;
         } else if (std::strcmp(arg, "--board-probe") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.boardProbe = next;

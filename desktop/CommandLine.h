@@ -17,6 +17,7 @@ struct CommandLine {
     std::string dataDir;         // empty: the per-user default
     std::string assetsDir;       // empty: the build's or install's asset folder
     std::string screenshotPath;  // when set, the last frame is written there as PNG at exit
+    bool launchReport = false;   // report the launch's frames and memory, exit at the title
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -7,11 +7,15 @@
 #include "engine/core/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/MainScene.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
 
+#include <sys/resource.h>  // getrusage: the peak memory of the launch
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
 #include <filesystem>
@@ -19,6 +23,36 @@
 #include <memory>
 
 namespace {
+
+const auto kMainEntered = std::chrono::steady_clock::now();
+
+double msSinceMain() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kMainEntered)
+        .count();
+}
+
+// Prints when the first frame was drawn and when the title (the menu scene) first ran, with
+// the peak memory then, each line flushed at once so a launching process can time it; then the
+// program ends.
+std::function<void(uint64_t)> launchReporter(eng::Application& app) {
+    return [&app](uint64_t frames) {
+        if (frames == 1) {
+            std::printf("launch: first frame after %.1f ms\n", msSinceMain());
+            std::fflush(stdout);
+        }
+        if (dynamic_cast<MainScene*>(eng::Director::getInstance()->getRunningScene()) == nullptr) {
+            return;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("launch: title after %.1f ms, frame %llu, peak memory %.1f MB\n", msSinceMain(),
+                    static_cast<unsigned long long>(frames),
+                    static_cast<double>(usage.ru_maxrss) / 1024.0);
+        std::fflush(stdout);
+        app.quit();
+    };
+}
 
 int dumpStore() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
@@ -116,6 +150,7 @@ int main(int argc, char** argv) {
     options.seconds = line->seconds;
     options.dtSec = line->dtSec;
     options.screenshotPath = line->screenshotPath;
+    if (line->launchReport) options.afterFrame = launchReporter(*app);
     int status = app->run(options);
     if (line->boardDemo) {
         auto* demo = dynamic_cast<BoardDemoScene*>(eng::Director::getInstance()->getRunningScene());

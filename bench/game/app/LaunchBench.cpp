@@ -1,0 +1,122 @@
+// The launch of the game program, timed from outside as a player starts it: the time from
+// spawning `gemwall --headless --launch-report` to the line it prints when its first frame (the
+// loading screen) is drawn and to the line of its first title frame, with its peak memory, beside
+// the same program spawned to exit at main (`gemwall --help`), which is the cost of starting
+// any process linked like it. Each launch after the first finds its store and files warm.
+
+#include "engine/testing/TemporaryDirectory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>  // O_WRONLY for the silenced standard error
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Launch {
+    bool ok = false;
+    double firstFrameMs = 0;  // from spawning to the first-frame line
+    double titleMs = 0;       // from spawning to the title line
+    double exitMs = 0;        // from spawning to the end of the process
+    double peakMb = 0;
+};
+
+// Runs the program with args, reading its standard output line by line as it comes.
+Launch launch(const std::vector<std::string>& args) {
+    Launch result;
+    int out[2];
+    if (pipe(out) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    std::string program = GEMWALL_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return result;
+    }
+    auto msSinceStart = [&start] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    FILE* lines = fdopen(out[0], "r");
+    char line[512];
+    while (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
+        std::string text = line;
+        if (text.rfind("launch: first frame", 0) == 0) result.firstFrameMs = msSinceStart();
+        if (text.rfind("launch: title", 0) == 0) result.titleMs = msSinceStart();
+    }
+    if (lines != nullptr) std::fclose(lines);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.exitMs = msSinceStart();
+    result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+void BM_LaunchToTitleHeadless(benchmark::State& state) {
+    eng::TemporaryDirectory data("gemwall-launch");
+    const std::vector<std::string> args = {"--headless", "--launch-report", "--data-dir",
+                                           data.path()};
+    launch(args);  // the first launch makes the store; the ones timed find it
+    double firstFrame = 0, title = 0, peak = 0;
+    for (auto _ : state) {
+        Launch run = launch(args);
+        if (!run.ok || run.titleMs <= 0) {
+            state.SkipWithError("the program did not reach the title");
+            return;
+        }
+        state.SetIterationTime(run.titleMs / 1000.0);
+        firstFrame += run.firstFrameMs;
+        title += run.titleMs;
+        peak = std::max(peak, run.peakMb);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = firstFrame / n;
+    state.counters["title_ms"] = title / n;
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_LaunchToTitleHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_LaunchExitAtMain(benchmark::State& state) {
+    double peak = 0;
+    for (auto _ : state) {
+        Launch run = launch({"--help"});
+        if (!run.ok) {
+            state.SkipWithError("the program did not run");
+            return;
+        }
+        state.SetIterationTime(run.exitMs / 1000.0);
+        peak = std::max(peak, run.peakMb);
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_LaunchExitAtMain)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
