@@ -32,6 +32,7 @@ struct Launch {
     double firstFrameMs = 0;  // from spawning to the first-frame line
     double titleMs = 0;       // from spawning to the title line
     double exitMs = 0;        // from spawning to the end of the process
+    double cpuMs = 0;         // processor time of the whole process, steadier on a busy machine
     double peakMb = 0;
 };
 
@@ -76,6 +77,8 @@ Launch launch(const std::vector<std::string>& args) {
     wait4(pid, &status, 0, &usage);
     result.exitMs = msSinceStart();
     result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
@@ -85,7 +88,7 @@ void BM_LaunchToTitleHeadless(benchmark::State& state) {
     const std::vector<std::string> args = {"--headless", "--launch-report", "--data-dir",
                                            data.path()};
     launch(args);  // the first launch makes the store; the ones timed find it
-    double firstFrame = 0, title = 0, peak = 0;
+    double firstFrame = 0, title = 0, cpu = 0, peak = 0;
     for (auto _ : state) {
         Launch run = launch(args);
         if (!run.ok || run.titleMs <= 0) {
@@ -95,17 +98,19 @@ void BM_LaunchToTitleHeadless(benchmark::State& state) {
         state.SetIterationTime(run.titleMs / 1000.0);
         firstFrame += run.firstFrameMs;
         title += run.titleMs;
+        cpu += run.cpuMs;
         peak = std::max(peak, run.peakMb);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["first_frame_ms"] = firstFrame / n;
     state.counters["title_ms"] = title / n;
+    state.counters["cpu_ms"] = cpu / n;
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_LaunchToTitleHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_LaunchExitAtMain(benchmark::State& state) {
-    double peak = 0;
+    double cpu = 0, peak = 0;
     for (auto _ : state) {
         Launch run = launch({"--help"});
         if (!run.ok) {
@@ -113,8 +118,10 @@ void BM_LaunchExitAtMain(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(run.exitMs / 1000.0);
+        cpu += run.cpuMs;
         peak = std::max(peak, run.peakMb);
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_LaunchExitAtMain)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
