@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   ""},
         ParseCase{"board demo", {"--board-demo", "--autoplay"}, true, ""},
+        ParseCase{"launch report", {"--headless", "--launch-report"}, true, ""},
         ParseCase{"unknown option", {"--bogus"}, false, "unknown option '--bogus'"},
         ParseCase{"missing value", {"--seconds"}, false, "--seconds needs a value"},
         ParseCase{"negative seconds", {"--seconds", "-1"}, false, "--seconds"},
@@ -53,16 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
     eng::testsupport::CaseName());
 
 TEST(CommandLine, KeepsTheValuesGiven) {
-    const char* argv[] = {"gemwall", "--headless", "--seconds", "4.5",           "--dt",
-                          "0.05",    "--data-dir", "D",         "--board-probe", "f.txt"};
+    const char* argv[] = {"gemwall",       "--headless", "--seconds",      "4.5",
+                          "--dt",          "0.05",       "--data-dir",     "D",
+                          "--board-probe", "f.txt",      "--launch-report"};
     std::string error;
-    auto line = CommandLine::parse(10, argv, error);
+    auto line = CommandLine::parse(11, argv, error);
     ASSERT_TRUE(line.has_value()) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_DOUBLE_EQ(*line->seconds, 4.5);
     EXPECT_DOUBLE_EQ(line->dtSec, 0.05);
     EXPECT_EQ(line->dataDir, "D");
     EXPECT_EQ(line->boardProbe, "f.txt");
+    EXPECT_TRUE(line->launchReport);
 }
 
 TEST(DataPaths, TheDataFolderFollowsXdgAndIsCreated) {
