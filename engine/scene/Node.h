@@ -187,25 +187,28 @@ private:
     void enterTree();
     void exitTree();
 
+    friend class FlatTweens;  // steps moves, fades, scales, rotations and tints in place
+    // What actions write every frame comes first, beside the reference count, so a step touches one
+    // cache line.
+    Vec2 m_position;
+    mutable bool m_transformDirty = true;
+    uint8_t m_opacity = 255;
+    Color3B m_color = Color3B::WHITE;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rotationDeg = 0.0f;
+
     Node* m_parent = nullptr;
     mutable std::vector<Node*> m_children;  // retained
     mutable bool m_childrenSorted = true;
     uint64_t m_arrival = 0;
 
-    friend class FlatTweens;  // steps moves, fades, scales, rotations and tints in place
-    Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
-    float m_rotationDeg = 0.0f;
     bool m_ignoreAnchorPointForPosition = false;
     mutable AffineTransform m_transform;
-    mutable bool m_transformDirty = true;
 
     bool m_visible = true;
-    uint8_t m_opacity = 255;
-    Color3B m_color = Color3B::WHITE;
     bool m_cascadeOpacity = true;
     bool m_cascadeColor = true;
 
