@@ -68,9 +68,24 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (found != m_textures.end()) return found->second.get();
     if (m_undecodablePaths.count(fullPath) != 0) return nullptr;
 
+    Texture2D* texture = nullptr;
+    if (auto prefetch = m_prefetches.find(fullPath); prefetch != m_prefetches.end()) {
+        std::shared_ptr<AsyncRequest> request = std::move(prefetch->second);
+        m_prefetches.erase(prefetch);
+        std::unique_lock<std::mutex> lock(m_asyncMutex);
+        m_decodeDone.wait(lock, [&] { return request->decoded || m_stopping; });
+        if (request->decoded) {
+            lock.unlock();
+            if (request->decodeOk) texture = insertTexture(request->image, fullPath);
+            if (texture == nullptr) {
+                m_undecodablePaths.insert(fullPath);
+                reportFailure(name, "cannot decode");
+            }
+            return texture;
+        }
+    }
     Image image;
-    Texture2D* texture =
-        image.initWithImageFile(fullPath) ? insertTexture(image, fullPath) : nullptr;
+    texture = image.initWithImageFile(fullPath) ? insertTexture(image, fullPath) : nullptr;
     if (texture == nullptr) {
         m_undecodablePaths.insert(fullPath);
         reportFailure(name, "cannot decode");

@@ -42,6 +42,11 @@ public:
     // is missing or bad). Callbacks run in the order the loads were asked for, never from
     // within this call. Pending loads wait while the queue is not run.
     void addImageAsync(const std::string& name, std::function<void(Texture2D*)> callback);
+    // Starts decoding the picture name resolves to on a loader thread, with no callback: a later
+    // addImage of it takes the decoded pixels (waiting for them if the decode still runs)
+    // instead of decoding again. Nothing happens for a picture cached, missing, known bad or
+    // already being fetched. For launches: decode what the next screens show while this one runs.
+    void prefetchImage(const std::string& name);
     // The queue whose runs deliver background loads; null restores the main thread's
     // (TaskQueue::mainThread(), which the Director runs).
     void setTaskQueue(std::shared_ptr<TaskQueue> queue);
@@ -86,6 +91,8 @@ private:
     static TextureCache* s_instance;
 
     std::shared_ptr<TaskQueue> m_taskQueue;  // never null
+    // Pictures being fetched ahead by prefetchImage, by full path; taken by addImage.
+    std::map<std::string, std::shared_ptr<AsyncRequest>> m_prefetches;
 
     std::string resolveKey(const std::string& nameOrPath) const;
     Texture2D* insertTexture(Image& image, const std::string& fullPath);

@@ -38,6 +38,26 @@ void TextureCache::addImageAsync(const std::string& name,
     schedulePoll();
 }
 
+void TextureCache::prefetchImage(const std::string& name) {
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
+    // A missing picture is reported by the load that needs it, not here.
+    if (fullPath.empty() || m_textures.count(fullPath) != 0 ||
+        m_undecodablePaths.count(fullPath) != 0 || m_prefetches.count(fullPath) != 0) {
+        return;
+    }
+    auto request = std::make_shared<AsyncRequest>();
+    request->name = name;
+    request->fullPath = fullPath;
+    request->needsDecode = true;
+    m_prefetches[fullPath] = request;
+    startLoaders();
+    {
+        std::lock_guard<std::mutex> lock(m_asyncMutex);
+        m_jobs.push_back(request);
+    }
+    m_jobReady.notify_one();
+}
+
 void TextureCache::setTaskQueue(std::shared_ptr<TaskQueue> queue) {
     m_taskQueue = queue != nullptr ? std::move(queue) : TaskQueue::mainThread();
 }

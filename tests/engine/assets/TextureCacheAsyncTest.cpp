@@ -151,6 +151,23 @@ TEST_F(TextureCacheAsyncTest, DeliversThroughTheQueueItWasHanded) {
     EXPECT_NE(deliveries[0].texture, nullptr);
 }
 
+// A picture fetched ahead is decoded once, on a loader thread, and handed to the load that
+// asks for it; a missing one is left for that load to report.
+TEST_F(TextureCacheAsyncTest, APrefetchedPictureIsDecodedOnceAndTakenByTheLoad) {
+    m_gate->open();
+    cache->prefetchImage("quick.png");
+    cache->prefetchImage("quick.png");
+    cache->prefetchImage("absent.png");
+    cache->waitForAsyncDecodes(1);
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "nothing is cached before it is asked for";
+    Texture2D* texture = cache->addImage("quick.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(cache->getAsyncDecodeCount(), 1u);
+    EXPECT_EQ(cache->addImage("quick.png"), texture);
+    EXPECT_EQ(cache->addImage("absent.png"), nullptr);
+}
+
 TEST_F(TextureCacheAsyncTest, SynchronousLoadMeanwhileIsTheTextureDelivered) {
     load("slow.png");
     Texture2D* sync = cache->addImage("quick.png");
