@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>  // getrusage: the peak memory of the launch
 
+#include <algorithm>  // std::max of the frame times
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
@@ -35,8 +36,12 @@ double msSinceMain() {
 // Prints when the first frame was drawn and when the title (the menu scene) first ran, with
 // the peak memory then, each line flushed at once so a launching process can time it; then the
 // program ends.
+// The longest frame is the longest time between two frames' ends, pacing included in a window.
 std::function<void(uint64_t)> launchReporter(eng::Application& app) {
-    return [&app](uint64_t frames) {
+    return [&app, last = 0.0, longest = 0.0](uint64_t frames) mutable {
+        const double now = msSinceMain();
+        if (frames > 1) longest = std::max(longest, now - last);
+        last = now;
         if (frames == 1) {
             std::printf("launch: first frame after %.1f ms\n", msSinceMain());
             std::fflush(stdout);
@@ -46,9 +51,10 @@ std::function<void(uint64_t)> launchReporter(eng::Application& app) {
         }
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("launch: title after %.1f ms, frame %llu, peak memory %.1f MB\n", msSinceMain(),
-                    static_cast<unsigned long long>(frames),
-                    static_cast<double>(usage.ru_maxrss) / 1024.0);
+        std::printf(
+            "launch: title after %.1f ms, frame %llu, longest frame %.1f ms, peak memory %.1f MB\n",
+            now, static_cast<unsigned long long>(frames), longest,
+            static_cast<double>(usage.ru_maxrss) / 1024.0);
         std::fflush(stdout);
         app.quit();
     };

@@ -2,7 +2,9 @@
 // spawning `gemwall --headless --launch-report` to the line it prints when its first frame (the
 // loading screen) is drawn and to the line of its first title frame, with its peak memory, beside
 // the same program spawned to exit at main (`gemwall --help`), which is the cost of starting
-// any process linked like it. Each launch after the first finds its store and files warm.
+// any process linked like it. Each launch after the first finds its store and files warm. The
+// window launch needs a display (xvfb-run); its frames are paced at 1/60 s, so its longest
+// frame shows a loading frame that overran the interval.
 
 #include "engine/testing/TemporaryDirectory.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>  // std::getenv for the program to time
 #include <string>
 #include <vector>
 
@@ -29,10 +32,11 @@ using Clock = std::chrono::steady_clock;
 
 struct Launch {
     bool ok = false;
-    double firstFrameMs = 0;  // from spawning to the first-frame line
-    double titleMs = 0;       // from spawning to the title line
-    double exitMs = 0;        // from spawning to the end of the process
-    double cpuMs = 0;         // processor time of the whole process, steadier on a busy machine
+    double firstFrameMs = 0;    // from spawning to the first-frame line
+    double titleMs = 0;         // from spawning to the title line
+    double exitMs = 0;          // from spawning to the end of the process
+    double cpuMs = 0;           // processor time of the whole process, steadier on a busy machine
+    double longestFrameMs = 0;  // as the program reports it
     double peakMb = 0;
 };
 
@@ -47,7 +51,9 @@ Launch launch(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
-    std::string program = GEMWALL_PROGRAM;
+    // GEMWALL_LAUNCH_PROGRAM times another build of the program (an older one, to compare).
+    const char* other = std::getenv("GEMWALL_LAUNCH_PROGRAM");
+    std::string program = other != nullptr && *other != '\0' ? other : GEMWALL_PROGRAM;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& arg : copies) argv.push_back(arg.data());
@@ -69,7 +75,11 @@ Launch launch(const std::vector<std::string>& args) {
     while (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
         std::string text = line;
         if (text.rfind("launch: first frame", 0) == 0) result.firstFrameMs = msSinceStart();
-        if (text.rfind("launch: title", 0) == 0) result.titleMs = msSinceStart();
+        if (text.rfind("launch: title", 0) == 0) {
+            result.titleMs = msSinceStart();
+            std::size_t at = text.find("longest frame ");
+            if (at != std::string::npos) result.longestFrameMs = std::atof(text.c_str() + at + 14);
+        }
     }
     if (lines != nullptr) std::fclose(lines);
     int status = 0;
@@ -83,12 +93,16 @@ Launch launch(const std::vector<std::string>& args) {
     return result;
 }
 
-void BM_LaunchToTitleHeadless(benchmark::State& state) {
+void runToTitle(benchmark::State& state, bool headless) {
+    if (!headless && std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no display (run under xvfb-run for the window launch)");
+        return;
+    }
     eng::TemporaryDirectory data("gemwall-launch");
-    const std::vector<std::string> args = {"--headless", "--launch-report", "--data-dir",
-                                           data.path()};
+    std::vector<std::string> args = {"--launch-report", "--data-dir", data.path()};
+    if (headless) args.insert(args.begin(), "--headless");
     launch(args);  // the first launch makes the store; the ones timed find it
-    double firstFrame = 0, title = 0, cpu = 0, peak = 0;
+    double firstFrame = 0, title = 0, cpu = 0, peak = 0, longest = 0;
     for (auto _ : state) {
         Launch run = launch(args);
         if (!run.ok || run.titleMs <= 0) {
@@ -100,14 +114,25 @@ void BM_LaunchToTitleHeadless(benchmark::State& state) {
         title += run.titleMs;
         cpu += run.cpuMs;
         peak = std::max(peak, run.peakMb);
+        longest = std::max(longest, run.longestFrameMs);
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["longest_frame_ms"] = longest;
     state.counters["first_frame_ms"] = firstFrame / n;
     state.counters["title_ms"] = title / n;
     state.counters["cpu_ms"] = cpu / n;
     state.counters["peak_MB"] = peak;
 }
+
+void BM_LaunchToTitleHeadless(benchmark::State& state) {
+    runToTitle(state, true);
+}
 BENCHMARK(BM_LaunchToTitleHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_LaunchToTitleWindow(benchmark::State& state) {
+    runToTitle(state, false);
+}
+BENCHMARK(BM_LaunchToTitleWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_LaunchExitAtMain(benchmark::State& state) {
     double cpu = 0, peak = 0;
