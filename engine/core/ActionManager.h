@@ -18,7 +18,9 @@ class Node;
 // after the frame's time advanced (see beginFrame) are first stepped by the next update(), so an
 // action started at time T ends at T + duration.
 // The engine's own interval actions, and sequences, spawns and repeats made of them, step flat
-// (see FlatTweens): same results, a fraction of the cost.
+// (see FlatTweens): same node state frame by frame, a fraction of the cost. The action objects
+// of a flat tree are then not stepped: isDone() of the added action turns true when it ends,
+// but the elapsed time and the parts' own state stay as they were when it started.
 class ActionManager {
 public:
     ActionManager();

@@ -108,6 +108,7 @@ public:
     // Appearance.
     virtual void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
+    // Fades and tints stepping flat write the field as these do, without calling an override.
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return m_opacity; }
     uint8_t getDisplayedOpacity() const;
