@@ -47,6 +47,7 @@ const char* CommandLine::usage() {
            "http://127.0.0.1:4568/gameserver/OpenAPI)\n"
            "  --net-probe F     play the game-server script F headless, print JSON lines\n"
            "  --net-log F       write what the game-server client does to F as JSON lines\n"
+           "  --launch-report   print when the first frame and the title were drawn, exit there\n"
            "  --help            this text\n";
 }
 
@@ -70,6 +71,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             line.boardDemo = true;
         } else if (std::strcmp(arg, "--autoplay") == 0) {
             line.autoplay = true;
+        } else if (std::strcmp(arg, "--launch-report") == 0) {
+            line.launchReport = true;
         } else if (std::strcmp(arg, "--board-probe") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.boardProbe = next;

@@ -29,6 +29,7 @@ struct CommandLine {
     std::string serverUrl;       // empty: the game server's default endpoint
     std::string netProbe;        // a script of game-server calls to play headless
     std::string netLog;          // when set, what the server client does goes there as JSON lines
+    bool launchReport = false;   // report the launch's frames and memory, exit at the title
 
     // Parses argv; on a bad or unknown option returns nothing and sets error to a message.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

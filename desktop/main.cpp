@@ -14,6 +14,7 @@
 #include "game/battle/BattleProbe.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
+#include "game/app/MainScene.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
 #include "game/content/ScrambledFileResolver.h"
@@ -21,6 +22,10 @@
 #include "game/online/NetProbe.h"
 #include "game/online/RequestServer.h"
 
+#include <sys/resource.h>  // getrusage: the peak memory of the launch
+
+#include <algorithm>  // std::max of the frame times
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
 #include <filesystem>
@@ -29,6 +34,41 @@
 #include <memory>
 
 namespace {
+
+const auto kMainEntered = std::chrono::steady_clock::now();
+
+double msSinceMain() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kMainEntered)
+        .count();
+}
+
+// Prints when the first frame was drawn and when the title (the menu scene) first ran, with
+// the peak memory then, each line flushed at once so a launching process can time it; then the
+// program ends.
+// The longest frame is the longest time between two frames' ends, pacing included in a window.
+std::function<void(uint64_t)> launchReporter(eng::Application& app) {
+    return [&app, last = 0.0, longest = 0.0](uint64_t frames) mutable {
+        const double now = msSinceMain();
+        if (frames > 1) longest = std::max(longest, now - last);
+        last = now;
+        if (frames == 1) {
+            std::printf("launch: first frame after %.1f ms\n", msSinceMain());
+            std::fflush(stdout);
+        }
+        if (dynamic_cast<MainScene*>(eng::Director::getInstance()->getRunningScene()) == nullptr) {
+            return;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf(
+            "launch: title after %.1f ms, frame %llu, longest frame %.1f ms, peak memory %.1f MB\n",
+            now, static_cast<unsigned long long>(frames), longest,
+            static_cast<double>(usage.ru_maxrss) / 1024.0);
+        std::fflush(stdout);
+        app.quit();
+    };
+}
 
 int dumpStore() {
     eng::UserDefault* store = eng::UserDefault::getInstance();
@@ -220,6 +260,7 @@ int main(int argc, char** argv) {
         options.widthPx = line->windowSizePx->first;
         options.heightPx = line->windowSizePx->second;
     }
+    if (line->launchReport) options.afterFrame = launchReporter(*app);
     int status = app->run(options);
     if (line->stage > 0) {
         // The scene is still running (its end layer waits for a tap): report the fight.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Gemwall and starts the game in a window.
+# Installs what is missing, builds the game program (only it and the assets it reads) and starts
+# it in a window. The tests and benchmarks are built by scripts/test.sh.
 # Extra arguments go to the game (see: build/desktop/gemwall --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$root/build
 "$root/scripts/bootstrap.sh"
-"$root/scripts/build.sh" >/dev/null
-exec "$root/build/desktop/gemwall" "$@"
+cmake -S "$root" -B "$build_dir" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target gemwall >/dev/null
+exec "$build_dir/desktop/gemwall" "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Gemwall and runs the whole test suite.
+# Installs what is missing, builds Gemwall with its tests and benchmarks and runs the whole test
+# suite.
 # Usage: scripts/test.sh [--sanitize]   (--sanitize: address and undefined-behaviour build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,6 +1,6 @@
 #include "engine/action/EaseIn.h"
 
-#include <cmath>  // std::pow for the power curve
+#include "engine/action/Easing.h"
 
 namespace eng {
 
@@ -15,9 +15,7 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
 }
 
 float EaseIn::ease(float t) const {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return std::pow(t, m_rate);
+    return easing::in(t, m_rate);
 }
 
 EaseIn* EaseIn::clone() const {

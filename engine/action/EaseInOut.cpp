@@ -1,6 +1,6 @@
 #include "engine/action/EaseInOut.h"
 
-#include <cmath>  // std::pow for the power curve
+#include "engine/action/Easing.h"
 
 namespace eng {
 
@@ -15,11 +15,7 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
 }
 
 float EaseInOut::ease(float t) const {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    float twice = t * 2.0f;
-    if (twice < 1.0f) return 0.5f * std::pow(twice, m_rate);
-    return 1.0f - 0.5f * std::pow(2.0f - twice, m_rate);
+    return easing::inOut(t, m_rate);
 }
 
 EaseInOut* EaseInOut::clone() const {

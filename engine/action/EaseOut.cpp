@@ -1,6 +1,6 @@
 #include "engine/action/EaseOut.h"
 
-#include <cmath>  // std::pow for the power curve
+#include "engine/action/Easing.h"
 
 namespace eng {
 
@@ -15,9 +15,7 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
 }
 
 float EaseOut::ease(float t) const {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return std::pow(t, 1.0f / m_rate);
+    return easing::out(t, m_rate);
 }
 
 EaseOut* EaseOut::clone() const {

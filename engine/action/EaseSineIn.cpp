@@ -1,12 +1,9 @@
 #include "engine/action/EaseSineIn.h"
-#include <cmath>  // sin and cos of the curve
+
 #include "engine/action/EaseSineOut.h"
+#include "engine/action/Easing.h"
 
 namespace eng {
-
-namespace {
-constexpr float kHalfPi = 1.57079632679489662f;
-}  // namespace
 
 EaseSineIn* EaseSineIn::create(ActionInterval* action) {
     auto* ease = new EaseSineIn();
@@ -19,9 +16,7 @@ EaseSineIn* EaseSineIn::create(ActionInterval* action) {
 }
 
 float EaseSineIn::ease(float t) const {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return 1.0f - std::cos(t * kHalfPi);
+    return easing::sineIn(t);
 }
 
 EaseSineIn* EaseSineIn::clone() const {

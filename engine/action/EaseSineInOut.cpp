@@ -1,12 +1,8 @@
 #include "engine/action/EaseSineInOut.h"
 
-#include <cmath>  // sin and cos of the curve
+#include "engine/action/Easing.h"
 
 namespace eng {
-
-namespace {
-constexpr float kHalfPi = 1.57079632679489662f;
-}  // namespace
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
     auto* ease = new EaseSineInOut();
@@ -19,9 +15,7 @@ EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
 }
 
 float EaseSineInOut::ease(float t) const {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return -0.5f * (std::cos(t * 2.0f * kHalfPi) - 1.0f);
+    return easing::sineInOut(t);
 }
 
 EaseSineInOut* EaseSineInOut::clone() const {

@@ -1,12 +1,9 @@
 #include "engine/action/EaseSineOut.h"
-#include <cmath>  // sin and cos of the curve
+
 #include "engine/action/EaseSineIn.h"
+#include "engine/action/Easing.h"
 
 namespace eng {
-
-namespace {
-constexpr float kHalfPi = 1.57079632679489662f;
-}  // namespace
 
 EaseSineOut* EaseSineOut::create(ActionInterval* action) {
     auto* ease = new EaseSineOut();
@@ -19,9 +16,7 @@ EaseSineOut* EaseSineOut::create(ActionInterval* action) {
 }
 
 float EaseSineOut::ease(float t) const {
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return std::sin(t * kHalfPi);
+    return easing::sineOut(t);
 }
 
 EaseSineOut* EaseSineOut::clone() const {

@@ -23,6 +23,7 @@ protected:
 
 private:
     friend class ActionStepper;
+    friend class FlatTweens;
     // The start opacity and the way to the end as floats, fixed at the start.
     float m_fromOpacity = 255.0f;
     float m_spanOpacity = 0.0f;

@@ -24,6 +24,7 @@ protected:
 
 private:
     friend class ActionStepper;
+    friend class FlatTweens;
 };
 
 }  // namespace eng

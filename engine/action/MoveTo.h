@@ -15,6 +15,9 @@ public:
 protected:
     MoveTo() = default;
     Vec2 m_endPosition;
+
+private:
+    friend class FlatTweens;  // reads the end values to step this action flat
 };
 
 }  // namespace eng

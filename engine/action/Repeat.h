@@ -23,6 +23,7 @@ protected:
     Repeat() = default;
 
 private:
+    friend class FlatTweens;
     RefPtr<FiniteTimeAction> m_inner;
     unsigned m_times = 1;
     unsigned m_count = 0;

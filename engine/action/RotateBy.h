@@ -17,6 +17,9 @@ protected:
     RotateBy() = default;
     float m_deltaDeg = 0.0f;
     float m_startDeg = 0.0f;
+
+private:
+    friend class FlatTweens;  // reads the end values to step this action flat
 };
 
 }  // namespace eng

@@ -19,6 +19,9 @@ protected:
     float m_endDeg = 0.0f;
     float m_startDeg = 0.0f;
     float m_diffDeg = 0.0f;
+
+private:
+    friend class FlatTweens;  // reads the end values to step this action flat
 };
 
 }  // namespace eng

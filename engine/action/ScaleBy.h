@@ -17,6 +17,9 @@ protected:
     ScaleBy() = default;
     float m_factorX = 1.0f;
     float m_factorY = 1.0f;
+
+private:
+    friend class FlatTweens;  // reads the end values to step this action flat
 };
 
 }  // namespace eng

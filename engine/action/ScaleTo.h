@@ -21,6 +21,9 @@ protected:
     float m_endScaleY = 1.0f;
     float m_startScaleX = 1.0f;
     float m_startScaleY = 1.0f;
+
+private:
+    friend class FlatTweens;  // reads the end values to step this action flat
 };
 
 }  // namespace eng

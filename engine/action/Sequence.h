@@ -29,6 +29,7 @@ protected:
 
 private:
     friend class ActionStepper;
+    friend class FlatTweens;
     void startCurrent();
     void finishCurrent();
 

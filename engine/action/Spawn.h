@@ -26,6 +26,7 @@ protected:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
 private:
+    friend class FlatTweens;
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<bool> m_finished;
 };

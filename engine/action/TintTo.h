@@ -18,6 +18,9 @@ protected:
     TintTo() = default;
     Color3B m_endColor;
     Color3B m_startColor;
+
+private:
+    friend class FlatTweens;  // reads the end values to step this action flat
 };
 
 }  // namespace eng

@@ -5,10 +5,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>  // PNG decodes straight into the picture's own pixels
 
 #include <climits>  // INT_MAX: SDL streams take int sizes
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace eng {
 
@@ -62,6 +64,34 @@ int sinkClose(SDL_RWops* stream) {
     return 0;
 }
 
+// Decodes PNG data of any colour type to RGBA in one pass into rgba, with no intermediate
+// surface: the usual picture of the game is a large atlas, decoded at launch.
+bool decodePng(const uint8_t* data, size_t length, int& widthPx, int& heightPx,
+               std::vector<uint8_t>& rgba, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, data, length) == 0) {
+        error = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > INT_MAX / 4 ||
+        image.height > INT_MAX / 4) {
+        png_image_free(&image);
+        error = "no pixels or too many";
+        return false;
+    }
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) {
+        error = image.message;
+        rgba.clear();
+        return false;
+    }
+    widthPx = static_cast<int>(image.width);
+    heightPx = static_cast<int>(image.height);
+    return true;
+}
+
 }  // namespace
 
 void Image::clear() {
@@ -92,6 +122,16 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
         SDL_RWclose(stream);
         log("Image: data is neither PNG nor JPEG (%zu bytes)", length);
         return false;
+    }
+    if (std::strcmp(type, "PNG") == 0) {
+        SDL_RWclose(stream);
+        std::string error;
+        if (!decodePng(data, length, m_widthPx, m_heightPx, m_rgba, error)) {
+            clear();
+            log("Image: cannot decode PNG data: %s", error.c_str());
+            return false;
+        }
+        return true;
     }
     SDL_Surface* decoded = IMG_LoadTyped_RW(stream, 1, type);
     if (decoded == nullptr) {

@@ -1,5 +1,7 @@
 #include "engine/assets/TextureCache.h"
 
+#include "engine/base/TaskQueue.h"
+
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -27,7 +29,8 @@ void TextureCache::destroyInstance() {
     delete cache;
 }
 
-TextureCache::TextureCache() : m_generation(s_nextGeneration++) {}
+TextureCache::TextureCache()
+    : m_taskQueue(TaskQueue::mainThread()), m_generation(s_nextGeneration++) {}
 
 TextureCache::~TextureCache() {
     stopLoaders();
@@ -65,9 +68,24 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (found != m_textures.end()) return found->second.get();
     if (m_undecodablePaths.count(fullPath) != 0) return nullptr;
 
+    Texture2D* texture = nullptr;
+    if (auto prefetch = m_prefetches.find(fullPath); prefetch != m_prefetches.end()) {
+        std::shared_ptr<AsyncRequest> request = std::move(prefetch->second);
+        m_prefetches.erase(prefetch);
+        std::unique_lock<std::mutex> lock(m_asyncMutex);
+        m_decodeDone.wait(lock, [&] { return request->decoded || m_stopping; });
+        if (request->decoded) {
+            lock.unlock();
+            if (request->decodeOk) texture = insertTexture(request->image, fullPath);
+            if (texture == nullptr) {
+                m_undecodablePaths.insert(fullPath);
+                reportFailure(name, "cannot decode");
+            }
+            return texture;
+        }
+    }
     Image image;
-    Texture2D* texture =
-        image.initWithImageFile(fullPath) ? insertTexture(image, fullPath) : nullptr;
+    texture = image.initWithImageFile(fullPath) ? insertTexture(image, fullPath) : nullptr;
     if (texture == nullptr) {
         m_undecodablePaths.insert(fullPath);
         reportFailure(name, "cannot decode");

@@ -18,6 +18,8 @@
 
 namespace eng {
 
+class TaskQueue;
+
 // The textures of the game, keyed by the full path they were loaded from. Main thread only,
 // except for the decoding that addImageAsync hands to its loader threads.
 class TextureCache {
@@ -36,10 +38,18 @@ public:
     // key is already cached that texture is returned. nullptr for a null or empty image.
     Texture2D* addImage(const Image* image, const std::string& key);
     // Loads the picture on a loader thread and calls callback on the main thread, from the
-    // Director's task queue, with the texture already in the cache (nullptr when the picture
+    // cache's task queue, with the texture already in the cache (nullptr when the picture
     // is missing or bad). Callbacks run in the order the loads were asked for, never from
-    // within this call. The Director must exist while loads are pending.
+    // within this call. Pending loads wait while the queue is not run.
     void addImageAsync(const std::string& name, std::function<void(Texture2D*)> callback);
+    // Starts decoding the picture name resolves to on a loader thread, with no callback: a later
+    // addImage of it takes the decoded pixels (waiting for them if the decode still runs)
+    // instead of decoding again. Nothing happens for a picture cached, missing, known bad or
+    // already being fetched. For launches: decode what the next screens show while this one runs.
+    void prefetchImage(const std::string& name);
+    // The queue whose runs deliver background loads; null restores the main thread's
+    // (TaskQueue::mainThread(), which the Director runs).
+    void setTaskQueue(std::shared_ptr<TaskQueue> queue);
 
     // The cached texture under a full path, or under the full path name resolves to; nullptr.
     Texture2D* getTextureForKey(const std::string& nameOrPath) const;
@@ -79,6 +89,10 @@ private:
     ~TextureCache();
 
     static TextureCache* s_instance;
+
+    std::shared_ptr<TaskQueue> m_taskQueue;  // never null
+    // Pictures being fetched ahead by prefetchImage, by full path; taken by addImage.
+    std::map<std::string, std::shared_ptr<AsyncRequest>> m_prefetches;
 
     std::string resolveKey(const std::string& nameOrPath) const;
     Texture2D* insertTexture(Image& image, const std::string& fullPath);

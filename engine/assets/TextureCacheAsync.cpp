@@ -2,7 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/base/TaskQueue.h"
 
 namespace eng {
 
@@ -38,13 +38,36 @@ void TextureCache::addImageAsync(const std::string& name,
     schedulePoll();
 }
 
+void TextureCache::prefetchImage(const std::string& name) {
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
+    // A missing picture is reported by the load that needs it, not here.
+    if (fullPath.empty() || m_textures.count(fullPath) != 0 ||
+        m_undecodablePaths.count(fullPath) != 0 || m_prefetches.count(fullPath) != 0) {
+        return;
+    }
+    auto request = std::make_shared<AsyncRequest>();
+    request->name = name;
+    request->fullPath = fullPath;
+    request->needsDecode = true;
+    m_prefetches[fullPath] = request;
+    startLoaders();
+    {
+        std::lock_guard<std::mutex> lock(m_asyncMutex);
+        m_jobs.push_back(request);
+    }
+    m_jobReady.notify_one();
+}
+
+void TextureCache::setTaskQueue(std::shared_ptr<TaskQueue> queue) {
+    m_taskQueue = queue != nullptr ? std::move(queue) : TaskQueue::mainThread();
+}
+
 void TextureCache::schedulePoll() {
-    // Only the main thread touches the Director's queue: a loader thread never outlives a
-    // Director it posted to. A newer poll supersedes the older ones still queued.
+    // Only the main thread posts polls, so a loader thread never holds the queue. A newer poll
+    // supersedes the older ones still queued.
     uint64_t generation = m_generation;
     uint64_t serial = ++m_pollSerial;
-    Director::getInstance()->getTaskQueue()->post(
-        [generation, serial] { poll(generation, serial); });
+    m_taskQueue->post([generation, serial] { poll(generation, serial); });
 }
 
 void TextureCache::poll(uint64_t generation, uint64_t serial) {

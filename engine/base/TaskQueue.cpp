@@ -2,6 +2,12 @@
 
 namespace eng {
 
+std::shared_ptr<TaskQueue> TaskQueue::mainThread() {
+    // Made once and never destroyed, so no service that holds it outlives it.
+    static auto* queue = new std::shared_ptr<TaskQueue>(std::make_shared<TaskQueue>());
+    return *queue;
+}
+
 void TaskQueue::post(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.push_back(std::move(task));

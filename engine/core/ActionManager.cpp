@@ -3,6 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionStepper.h"
 #include "engine/base/Log.h"
+#include "engine/core/FlatTweensStep.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -20,17 +21,17 @@ std::size_t ActionManager::ActionList::countRunning() const {
     return count;
 }
 
-void ActionManager::ActionList::push_back(Action* action) {
+void ActionManager::ActionList::push_back(Action* action, int32_t flat) {
     if (m_size == 0) {
-        m_first = action;
+        m_first = Entry{action, flat};
     } else {
-        m_more.push_back(action);
+        m_more.push_back(Entry{action, flat});
     }
     ++m_size;
 }
 
 void ActionManager::ActionList::erase(std::size_t index) {
-    for (std::size_t i = index; i + 1 < m_size; ++i) (*this)[i] = (*this)[i + 1];
+    for (std::size_t i = index; i + 1 < m_size; ++i) entry(i) = entry(i + 1);
     if (m_size > 1) m_more.pop_back();
     --m_size;
 }
@@ -38,8 +39,7 @@ void ActionManager::ActionList::erase(std::size_t index) {
 void ActionManager::ActionList::removeNulls() {
     std::size_t write = 0;
     for (std::size_t read = 0; read < m_size; ++read) {
-        Action* action = (*this)[read];
-        if (action != nullptr) (*this)[write++] = action;
+        if ((*this)[read] != nullptr) entry(write++) = entry(read);
     }
     m_size = write;
     m_more.resize(write > 0 ? write - 1 : 0);
@@ -81,13 +81,21 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     ++m_changes;
     action->retain();
     action->m_addedFrame = m_frame;
-    element->actions.push_back(action);
+    element->actions.push_back(action, FlatTweens::kNone);
+    ActionList::Entry& entry = element->actions.entry(element->actions.size() - 1);
     action->startWithTarget(target);
+    // Both paths start from the node as it is now; the flat copy then does the stepping.
+    if (m_flatEnabled) entry.flat = m_flat.add(action, target, m_frame);
 }
 
 void ActionManager::removeAt(Element& element, std::size_t index) {
     Action* action = element.actions[index];
     if (action == nullptr) return;
+    int32_t& flat = element.actions.entry(index).flat;
+    if (flat != FlatTweens::kNone) {
+        m_flat.remove(flat);
+        flat = FlatTweens::kNone;
+    }
     m_needsCompact = true;
     ++m_changes;
     if (m_updating) {
@@ -216,7 +224,17 @@ void ActionManager::update(float dtSec) {
         if (m_elements[e].paused) continue;
         const std::size_t actionCount = m_elements[e].actions.size();
         for (std::size_t i = 0; i < actionCount; ++i) {
-            Action* action = m_elements[e].actions[i];
+            const ActionList::Entry& entry = m_elements[e].actions.entry(i);
+            if (entry.flat != FlatTweens::kNone) {
+                // A flat tween calls nothing outside, so nothing can change under it.
+                if (m_flat.addedFrame(entry.flat) >= m_frame) continue;
+                if (!m_flat.step(entry.flat, dtSec)) continue;
+                Action* done = entry.action;
+                done->m_done = true;
+                removeAt(m_elements[e], i);
+                continue;
+            }
+            Action* action = entry.action;
             if (action == nullptr || action->m_addedFrame >= m_frame) continue;
             const uint64_t changes = m_changes;
             ActionStepper::step(action, dtSec);
@@ -236,6 +254,7 @@ void ActionManager::update(float dtSec) {
 void ActionManager::compact() {
     for (Action* action : m_released) action->release();
     m_released.clear();
+    m_flat.compact();
     // Only after removals: a steady frame does not walk the targets again.
     if (!m_needsCompact) return;
     bool removedElement = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FlatTweens.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,10 @@ class Node;
 // (or when the manager goes), so tearing down many nodes costs no more than one pass. Actions added
 // after the frame's time advanced (see beginFrame) are first stepped by the next update(), so an
 // action started at time T ends at T + duration.
+// The engine's own interval actions, and sequences, spawns and repeats made of them, step flat
+// (see FlatTweens): same node state frame by frame, a fraction of the cost. The action objects
+// of a flat tree are then not stepped: isDone() of the added action turns true when it ends,
+// but the elapsed time and the parts' own state stay as they were when it started.
 class ActionManager {
 public:
     ActionManager();
@@ -44,30 +50,42 @@ public:
     // Steps every running action by dtSec.
     void update(float dtSec);
 
+    // Whether actions added from now on may step flat (on by default). Off, every action steps
+    // through its objects; tests and benchmarks compare the two.
+    void setFlatSteppingEnabled(bool enabled) { m_flatEnabled = enabled; }
+    bool isFlatSteppingEnabled() const { return m_flatEnabled; }
+    // How many running actions step flat.
+    std::size_t getNumberOfFlatActions() const { return m_flat.liveCount(); }
+
 private:
     // The actions of one target in the order they were added (retained; null once removed during
-    // update()). The first is held in place, so stepping a target that runs one action, the usual
-    // case, reads nothing beyond its element.
+    // update()), each with its flat slot or FlatTweens::kNone. The first is held in place, so
+    // stepping a target that runs one action, the usual case, reads nothing beyond its element.
     class ActionList {
     public:
+        struct Entry {
+            Action* action = nullptr;
+            int32_t flat = FlatTweens::kNone;
+        };
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
-        Action*& operator[](std::size_t index) { return index == 0 ? m_first : m_more[index - 1]; }
+        Entry& entry(std::size_t index) { return index == 0 ? m_first : m_more[index - 1]; }
+        Action*& operator[](std::size_t index) { return entry(index).action; }
         Action* operator[](std::size_t index) const {
-            return index == 0 ? m_first : m_more[index - 1];
+            return index == 0 ? m_first.action : m_more[index - 1].action;
         }
         // The index of action, or size() when it is not here.
         std::size_t find(const Action* action) const;
         // The actions not removed.
         std::size_t countRunning() const;
-        void push_back(Action* action);
+        void push_back(Action* action, int32_t flat);
         void erase(std::size_t index);
         void removeNulls();
 
     private:
-        Action* m_first = nullptr;
+        Entry m_first;
         std::size_t m_size = 0;
-        std::vector<Action*> m_more;  // the actions after the first
+        std::vector<Entry> m_more;  // the actions after the first
     };
 
     struct Element {
@@ -85,11 +103,13 @@ private:
     std::vector<Element> m_elements;
     std::unordered_map<const Node*, std::size_t> m_index;
     std::vector<Action*> m_released;  // removed during update(), released after it
+    FlatTweens m_flat;
     uint64_t m_frame = 0;
     uint64_t m_changes = 0;  // counts additions, removals, pauses and resumes
     bool m_frameBegun = false;
     bool m_updating = false;
     bool m_needsCompact = false;
+    bool m_flatEnabled = true;
 };
 
 }  // namespace eng

@@ -48,7 +48,7 @@ Director::Director()
       m_eventDispatcher(std::make_unique<EventDispatcher>()) {}
 
 Director::~Director() {
-    m_taskQueue.clear();
+    m_taskQueue->clear();
     m_eventDispatcher->removeAllEventListeners();
     m_actionManager->removeAllActions();
     m_scheduler->unscheduleAll();
@@ -112,7 +112,7 @@ void Director::mainLoop(float dtSec) {
     if (dtSec < 0.0f) dtSec = 0.0f;
     ++m_totalFrames;
     if (m_nextScene) switchToNextScene();
-    m_taskQueue.runAll();
+    m_taskQueue->runAll();
     if (!m_paused) {
         m_elapsedSec += dtSec;
         m_actionManager->beginFrame();

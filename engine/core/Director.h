@@ -86,7 +86,10 @@ public:
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
-    TaskQueue* getTaskQueue() { return &m_taskQueue; }
+    // The queue of main-thread tasks this Director runs at the start of each frame (the main
+    // thread's, TaskQueue::mainThread()); it is cleared when the Director goes.
+    TaskQueue* getTaskQueue() { return m_taskQueue.get(); }
+    const std::shared_ptr<TaskQueue>& getSharedTaskQueue() const { return m_taskQueue; }
 
     uint64_t getTotalFrames() const { return m_totalFrames; }
     // Stepped game time: the sum of the dtSec of unpaused frames.
@@ -137,7 +140,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;
     std::unique_ptr<EventDispatcher> m_eventDispatcher;
-    TaskQueue m_taskQueue;
+    std::shared_ptr<TaskQueue> m_taskQueue = TaskQueue::mainThread();
     RendererHook* m_renderer = nullptr;
     std::vector<InputEvent> m_input;
     std::vector<InputEvent> m_dispatching;

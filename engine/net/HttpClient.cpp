@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/TaskQueue.h"
-#include "engine/core/Director.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
@@ -106,12 +105,13 @@ struct HttpClient::Shared {
     int idleWorkers = 0;
     std::atomic<bool> stopping{false};
     HttpClient* owner = nullptr;
+    std::shared_ptr<TaskQueue> queue = TaskQueue::mainThread();  // main thread only
 
-    // Main thread only. Replies are delivered by a task the main thread posts to the
-    // Director's queue each frame while requests are outstanding; workers never touch the
-    // queue, so a Director destroyed mid-transfer leaves nothing dangling. When such a task
-    // is destroyed without running (its queue was cleared or its Director destroyed), the
-    // epoch moves on and replies to requests sent before are dropped: their senders are gone.
+    // Main thread only. Replies are delivered by a task the main thread posts to the queue
+    // each frame while requests are outstanding; workers never touch the queue. When such a
+    // task is destroyed without running (its queue was cleared, as the Director does when it
+    // goes), the epoch moves on and replies to requests sent before are dropped: their senders
+    // are gone.
     int outstanding = 0;
     unsigned epoch = 0;
     std::weak_ptr<void> pendingDelivery;
@@ -262,14 +262,14 @@ struct DeliveryToken {
 
 void runDelivery(const std::shared_ptr<HttpClient::Shared>& shared);
 
-// Posts the delivery task to the current Director's queue unless one is waiting there.
+// Posts the delivery task to the client's queue unless one is waiting there.
 void scheduleDelivery(const std::shared_ptr<HttpClient::Shared>& shared) {
     if (!shared->pendingDelivery.expired() || shared->stopping) return;
     auto token = std::make_shared<DeliveryToken>();
     token->shared = shared;
     shared->pendingDelivery = token;
     std::weak_ptr<HttpClient::Shared> weak = shared;
-    Director::getInstance()->getTaskQueue()->post([weak, token] {
+    shared->queue->post([weak, token] {
         token->ran = true;
         if (std::shared_ptr<HttpClient::Shared> alive = weak.lock()) runDelivery(alive);
     });
@@ -331,6 +331,10 @@ void HttpClient::destroyInstance() {
     HttpClient* instance = s_instance;
     s_instance = nullptr;
     delete instance;
+}
+
+void HttpClient::setTaskQueue(std::shared_ptr<TaskQueue> queue) {
+    m_shared->queue = queue != nullptr ? std::move(queue) : TaskQueue::mainThread();
 }
 
 HttpClient::HttpClient() : m_shared(std::make_shared<Shared>()) {

@@ -8,15 +8,17 @@
 namespace eng {
 
 class HttpRequest;
+class TaskQueue;
 
 // Asynchronous HTTP GET and POST over libcurl. Transfers run on a small pool of worker
-// threads; each reply is handed to its request's callback on the main thread, through the
-// Director's task queue, in the frame after the transfer ended. Only http and https URLs are
-// fetched. Main thread only, except where noted.
+// threads; each reply is handed to its request's callback on the main thread, through the task
+// queue the client was handed (the main thread's by default), in the frame after the transfer
+// ended. Only http and https URLs are fetched. Main thread only, except where noted.
 //
 // Shutdown: destroyInstance() aborts transfers in flight, joins the workers and drops every
-// reply not yet delivered (those callbacks are never called). The Director may go first: the
-// replies to requests sent before it was destroyed are then dropped with a log line.
+// reply not yet delivered (those callbacks are never called). The queue may be cleared first
+// (the Director clears it when it goes): the replies to requests sent before are then dropped
+// with a log line.
 class HttpClient {
 public:
     static constexpr int kMaxWorkerThreads = 4;
@@ -28,6 +30,10 @@ public:
     // Retains request and queues it; the fields are copied now, so later changes to the
     // request do not affect this transfer. A null request is ignored with a log line.
     void send(HttpRequest* request);
+
+    // The queue whose runs deliver the replies; null restores the main thread's. Set it before
+    // sending: a delivery already posted stays where it was posted.
+    void setTaskQueue(std::shared_ptr<TaskQueue> queue);
 
     // Seconds to wait for the connection; 0 leaves libcurl's own limit. Default 30.
     void setTimeoutForConnect(int seconds);

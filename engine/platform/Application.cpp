@@ -145,6 +145,7 @@ void Application::runFrames() {
 void Application::stepFrame() {
     Director::getInstance()->mainLoop(static_cast<float>(m_options.dtSec));
     ++m_frameCount;
+    if (m_options.afterFrame) m_options.afterFrame(m_frameCount);
 }
 
 bool Application::writeScreenshot() {

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct ApplicationOptions {
     double dtSec = 1.0 / 60.0;
     // When not empty, the last frame is written here as PNG when run() ends.
     std::string screenshotPath;
+    // When set, called after every frame has been stepped and drawn, with the frames so far.
+    std::function<void(uint64_t frames)> afterFrame;
 };
 
 // The SDL2 host of the engine: makes the window (or the offscreen target) and the renderer,

@@ -21,7 +21,6 @@ namespace eng {
 
 class Node;
 class Scene;
-class Sprite;
 class Texture2D;
 
 // Draws the scene graph through one SDL_Renderer: into a window, or into an offscreen RGBA
@@ -101,8 +100,6 @@ private:
     void beginFrame(const AffineTransform& rootToPixel);
     void visit(Node* node, const AffineTransform& parentWorld, uint8_t parentOpacity,
                const Color3B& parentColor);
-    void drawNode(Node* node, const Color4B& color);
-    void drawSprite(Sprite* sprite, const Color4B& color);
     void queueQuad(SDL_Texture* texture, int blend, const Vec2 corners[4], const float uv[8],
                    const Color4B& color);
     void startBatch(SDL_Texture* texture, int blend);

@@ -27,4 +27,15 @@ Rect ClippingRectNode::getClippingRegion() const {
     return m_hasRegion ? m_region : Rect(Vec2::ZERO, getContentSize());
 }
 
+void ClippingRectNode::draw(Renderer& renderer, const Color4B& color) {
+    (void)renderer;
+    (void)color;
+}
+
+bool ClippingRectNode::getChildClip(Rect& region) const {
+    if (!m_clippingEnabled) return false;
+    region = getClippingRegion();
+    return true;
+}
+
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/Drawable.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -7,7 +8,7 @@ namespace eng {
 // A node whose children (and descendants) are drawn only inside an axis-aligned rectangle of
 // its own space; scroll and list views hold their content in one. Under a rotation the clip
 // is the rectangle's axis-aligned bounds on the screen.
-class ClippingRectNode : public Node {
+class ClippingRectNode : public Node, public Drawable {
 public:
     static ClippingRectNode* create();
     static ClippingRectNode* create(const Rect& clippingRegion);
@@ -17,6 +18,11 @@ public:
     Rect getClippingRegion() const;
     void setClippingEnabled(bool enabled) { m_clippingEnabled = enabled; }
     bool isClippingEnabled() const { return m_clippingEnabled; }
+
+    Drawable* getDrawable() override { return this; }
+    // Draws nothing itself; clips its subtree while clipping is enabled.
+    void draw(Renderer& renderer, const Color4B& color) override;
+    bool getChildClip(Rect& region) const override;
 
 protected:
     ClippingRectNode() = default;

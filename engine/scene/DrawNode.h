@@ -24,6 +24,7 @@ public:
     // Shapes drawn since the last clear().
     size_t getShapeCount() const { return m_shapes.size(); }
 
+    Drawable* getDrawable() override { return this; }
     void draw(Renderer& renderer, const Color4B& color) override;
 
 protected:

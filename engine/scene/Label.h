@@ -73,6 +73,7 @@ public:
     const std::vector<std::string>& getLines() const { return m_lines; }
     float getLineHeight() const { return m_lineHeight; }
 
+    Drawable* getDrawable() override { return this; }
     void draw(Renderer& renderer, const Color4B& color) override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/core/Director.h"
+#include "engine/platform/Renderer.h"
 
 namespace eng {
 
@@ -37,6 +38,13 @@ void LayerColor::changeHeight(float height) {
 
 void LayerColor::changeWidthAndHeight(float width, float height) {
     setContentSize(Size(width, height));
+}
+
+void LayerColor::draw(Renderer& renderer, const Color4B& color) {
+    const Size size = getContentSize();
+    const Vec2 quad[6] = {{0, 0},           {size.width, 0}, {0, size.height},
+                          {0, size.height}, {size.width, 0}, {size.width, size.height}};
+    renderer.drawTriangles(quad, 6, color, BlendMode::NORMAL);
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 namespace eng {
 
 class Action;
+class Drawable;
 class EventDispatcher;
 class Scene;
 class Touch;
@@ -23,7 +24,7 @@ class Touch;
 //
 // Opacity and colour cascade by default: a node's displayed opacity is its own times its
 // parent's displayed opacity / 255 while the parent cascades (setCascadeOpacityEnabled), and
-// likewise for colour. The renderer tells kinds of node apart with dynamic_cast.
+// likewise for colour. A node kind that draws itself hands the renderer its Drawable.
 //
 // Schedules, actions and touch listeners of a node belong to it: they wait while the node is not
 // running or is paused, and die with it (cleanup() stops them; the destructor removes listeners).
@@ -107,6 +108,7 @@ public:
     // Appearance.
     virtual void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
+    // Fades and tints stepping flat write the field as these do, without calling an override.
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return m_opacity; }
     uint8_t getDisplayedOpacity() const;
@@ -165,6 +167,10 @@ public:
     void unscheduleUpdate();
     virtual void update(float dtSec);
 
+    // What draws this node itself, or null for a node that only holds others; the renderer
+    // draws every node through it.
+    virtual Drawable* getDrawable() { return nullptr; }
+
     // Pauses this node's schedules, actions and touch listeners (not its children's).
     virtual void pause();
     virtual void resume();
@@ -182,24 +188,28 @@ private:
     void enterTree();
     void exitTree();
 
+    friend class FlatTweens;  // steps moves, fades, scales, rotations and tints in place
+    // What actions write every frame comes first, beside the reference count, so a step touches one
+    // cache line.
+    Vec2 m_position;
+    mutable bool m_transformDirty = true;
+    uint8_t m_opacity = 255;
+    Color3B m_color = Color3B::WHITE;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rotationDeg = 0.0f;
+
     Node* m_parent = nullptr;
     mutable std::vector<Node*> m_children;  // retained
     mutable bool m_childrenSorted = true;
     uint64_t m_arrival = 0;
 
-    Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
-    float m_rotationDeg = 0.0f;
     bool m_ignoreAnchorPointForPosition = false;
     mutable AffineTransform m_transform;
-    mutable bool m_transformDirty = true;
 
     bool m_visible = true;
-    uint8_t m_opacity = 255;
-    Color3B m_color = Color3B::WHITE;
     bool m_cascadeOpacity = true;
     bool m_cascadeColor = true;
 

@@ -58,6 +58,7 @@ public:
     BlendMode getBlendMode() const { return m_blendMode; }
     Texture2D* getTexture() const { return m_texture.get(); }
 
+    Drawable* getDrawable() override { return this; }
     void draw(Renderer& renderer, const Color4B& color) override;
 
 protected:

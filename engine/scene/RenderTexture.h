@@ -36,6 +36,7 @@ public:
     // Writes the picture as PNG; false (logged) on failure.
     bool saveToFile(const std::string& fullPath) const;
 
+    Drawable* getDrawable() override { return this; }
     void draw(Renderer& renderer, const Color4B& color) override;
 
 protected:

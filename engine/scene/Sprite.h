@@ -3,6 +3,7 @@
 #include "engine/assets/SpriteFrame.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/Drawable.h"
 #include "engine/scene/BlendMode.h"
 #include "engine/scene/Node.h"
 
@@ -16,7 +17,7 @@ namespace eng {
 // The renderer reads the texture, the rectangle (texture pixels, origin top left), whether it is
 // stored rotated, the trimming offset, the flips, the blend mode, and the displayed colour and
 // opacity with the world transform.
-class Sprite : public Node {
+class Sprite : public Node, public Drawable {
 public:
     static Sprite* create();
     static Sprite* create(const std::string& file);
@@ -54,6 +55,11 @@ public:
     bool isFlippedY() const { return m_flippedY; }
     void setBlendMode(BlendMode mode) { m_blendMode = mode; }
     BlendMode getBlendMode() const { return m_blendMode; }
+
+    Drawable* getDrawable() override { return this; }
+    // Draws the picture's part over the content rectangle, flipped and trimmed as set; a
+    // picture that cannot be found is drawn as a visible placeholder box.
+    void draw(Renderer& renderer, const Color4B& color) override;
     // True while the sprite has no picture because the file or frame it was given by name
     // cannot be found; the renderer then draws a placeholder box. An empty sprite is not
     // missing anything.

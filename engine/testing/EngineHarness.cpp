@@ -1,6 +1,7 @@
 #include "engine/testing/EngineHarness.h"
 
 #include "engine/assets/AnimationCache.h"
+#include "engine/assets/BMFontConfiguration.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
@@ -8,9 +9,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 
@@ -25,6 +28,8 @@ namespace {
 // A fixed wall-clock moment so that date-dependent code sees the same day in every run:
 // 2024-01-01 00:00:00 UTC.
 constexpr int64_t kDefaultClockSec = 1704067200;
+
+bool (*s_hasFailed)() = nullptr;
 }  // namespace
 
 struct EngineHarness::LogCapture {
@@ -39,8 +44,9 @@ EngineHarness::EngineHarness(Size designSize) : m_log(std::make_shared<LogCaptur
         if (auto log = capture.lock()) {
             std::lock_guard<std::mutex> lock(log->mutex);
             log->lines.push_back(line);
+        } else {
+            std::fprintf(stderr, "%s\n", line.c_str());
         }
-        std::fprintf(stderr, "%s\n", line.c_str());
     });
     if (m_writableDir.isValid()) {
         FileUtils::getInstance()->setWritablePath(m_writableDir.path());
@@ -58,6 +64,16 @@ EngineHarness::~EngineHarness() {
     resetEngine();
     Clock::useSystemClock();
     setLogSink(nullptr);
+    if (s_hasFailed != nullptr && s_hasFailed()) {
+        std::lock_guard<std::mutex> lock(m_log->mutex);
+        std::fprintf(stderr, "-- engine log of the failed test (%zu lines) --\n",
+                     m_log->lines.size());
+        for (const std::string& line : m_log->lines) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+void EngineHarness::setFailureQuery(bool (*hasFailed)()) {
+    s_hasFailed = hasFailed;
 }
 
 void EngineHarness::resetEngine() {
@@ -68,9 +84,14 @@ void EngineHarness::resetEngine() {
     AudioEngine::destroyInstance();
     UserDefault::destroyInstance();
     Director::destroyInstance();
+    // Tasks posted while no Director ran belong to the old world too.
+    TaskQueue::mainThread()->clear();
     NotificationCenter::destroyInstance();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
+    BMFontConfiguration::clearCache();
+    // The shared renderer (made on first use) belongs to the world that drew with it.
+    Renderer::destroySharedRenderer();
     TextureCache::destroyInstance();
     FileUtils::destroyInstance();
     AutoreleasePool::destroyInstance();

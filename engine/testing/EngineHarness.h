@@ -17,6 +17,8 @@ class Scene;
 // a temporary writable directory exists for the harness's lifetime, and time only moves when the
 // test steps it. The destructor tears the engine down again and removes the directory.
 // Input helpers queue events and step one frame so they are dispatched.
+// Captured log lines are kept to the harness: the destructor writes them to standard error only
+// when the failure query (see setFailureQuery) says the test failed.
 class EngineHarness {
 public:
     static constexpr float kDefaultDtSec = 1.0f / 60.0f;
@@ -26,8 +28,16 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
-    // Destroys every engine singleton that exists, draining the autorelease pool first.
+    // Destroys every engine singleton that exists and empties every class-wide cache: the
+    // autorelease pool (drained first), transfers, audio, the store, the Director and the main
+    // thread's task queue, notifications, animations, sprite frames, bitmap fonts, the shared
+    // renderer, textures and files. Fixtures call it (with the game's own reset, GameWorld) and
+    // nothing else.
     static void resetEngine();
+
+    // Asked by the destructor whether the running test failed; the test program installs it once
+    // (tests/support does, for GoogleTest). Without one the log is never printed.
+    static void setFailureQuery(bool (*hasFailed)());
 
     // Runs scene as the running scene (replacing one that runs, effective after one step).
     void runScene(Scene* scene);

@@ -59,6 +59,15 @@ bool LoadingScene::init(bool toBattle, int copyId, bool isMineral, bool isBoss) 
             formatted("fairy_%d", UserDataManager::getUserFairyId(slot, 0) - 100000);
     }
     buildLists();
+    // The loading screen's atlas decodes on a loader thread while the game data is read, and
+    // the title's atlas while the loading screen runs, so neither holds up a frame.
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    textures->prefetchImage("Loading.png");
+    if (!m_toBattle) textures->prefetchImage("GameStart.png");
+    if (!m_toBattle) {
+        LoadHelper::loadData(false);
+        LoadHelper::loadUserData();
+    }
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Loading.plist", "Loading.png");
     if (m_toBattle) {
         RequestServer::commitUserData(false);
@@ -71,10 +80,6 @@ bool LoadingScene::init(bool toBattle, int copyId, bool isMineral, bool isBoss) 
     HardwareKeyListener::install(this);
     buildScreen();
     scheduleUpdate();
-    if (!m_toBattle) {
-        LoadHelper::loadData(false);
-        LoadHelper::loadUserData();
-    }
     return true;
 }
 

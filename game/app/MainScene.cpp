@@ -3,6 +3,8 @@
 #include "engine/assets/AnimationCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/app/HardwareKeyListener.h"
 #include "game/app/SoundManger.h"
 #include "game/app/StartLayer.h"
@@ -11,9 +13,20 @@
 #include "game/modes/SelectMap.h"
 #include "game/modes/SelectMode.h"
 #include "game/player/TopDataLayer.h"
+#include "game/player/UserDataManager.h"
 #include "game/screens/LevelUp.h"
 
 #include <algorithm>  // std::find over the textures already held
+
+namespace {
+
+// Made once and never destroyed, so the holds outlast every scene and stay reachable.
+std::vector<eng::RefPtr<eng::Texture2D>>& heldPictures() {
+    static auto* held = new std::vector<eng::RefPtr<eng::Texture2D>>();
+    return *held;
+}
+
+}  // namespace
 
 MainScene* MainScene::create(layerMode mode, int value) {
     auto* scene = new MainScene();
@@ -56,6 +69,21 @@ bool MainScene::init(layerMode mode, int value) {
 
 void MainScene::onEnter() {
     eng::Scene::onEnter();
+    eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
+    center->addObserver(
+        this,
+        [](eng::Ref* payload) {
+            if (auto* name = dynamic_cast<eng::String*>(payload)) {
+                SoundManger::getInstance()->playEffect(name->getString());
+            }
+        },
+        UserDataManager::kSoundNotification);
+    center->addObserver(
+        this,
+        [this](eng::Ref*) {
+            if (LevelUp* popup = LevelUp::create()) addChild(popup, 1);
+        },
+        UserDataManager::kLevelUpNotification);
     // The menu's own pictures stay cached for the rest of the run: returning to the menu
     // never loads them again. Each gets one hold that is never given back.
     std::vector<std::string> kept = {"updateAnimation.png", "SelectFairy.png",
@@ -66,18 +94,25 @@ void MainScene::onEnter() {
     kept.push_back("main_tree_bg.png");
     kept.push_back("main_scene_bg.png");
     eng::TextureCache* textures = eng::TextureCache::getInstance();
-    // Made once and never destroyed, so the holds outlast every scene and stay reachable.
-    static auto* s_held = new std::vector<eng::RefPtr<eng::Texture2D>>();
+    std::vector<eng::RefPtr<eng::Texture2D>>& held = heldPictures();
     for (const std::string& name : kept) {
         eng::Texture2D* texture = textures->getTextureForKey(name);
-        if (texture == nullptr ||
-            std::find(s_held->begin(), s_held->end(), texture) != s_held->end()) {
+        if (texture == nullptr || std::find(held.begin(), held.end(), texture) != held.end()) {
             continue;
         }
-        s_held->push_back(texture);
+        held.push_back(texture);
     }
     eng::AnimationCache::getInstance()->removeAllAnimations();
     textures->removeUnusedTextures();
+}
+
+void MainScene::releaseHeldPictures() {
+    heldPictures().clear();
+}
+
+void MainScene::onExit() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    eng::Scene::onExit();
 }
 
 void MainScene::addTopData(bool showSideButtons) {

@@ -19,7 +19,13 @@ public:
 
     static MainScene* create(layerMode mode, int value);
     bool init(layerMode mode, int value);
+    // While the menu runs it plays the sounds the player store asks for and shows the
+    // level-up popup when the player's level rises.
     void onEnter() override;
+    void onExit() override;
+    // Gives back the holds the menu keeps on its pictures for the rest of the run (a fresh
+    // start for tests).
+    static void releaseHeldPictures();
 
     // Adds the layer of mode; the caller is the layer being replaced and removes itself.
     // Modes above 4 do nothing.

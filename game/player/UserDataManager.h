@@ -12,6 +12,13 @@
 // replace it. Main thread only.
 class UserDataManager {
 public:
+    // Posted when a store change is to be heard; the payload is an eng::String naming the
+    // sound file. The store never plays a sound itself: the menu scene plays it.
+    static constexpr const char* kSoundNotification = "userDataSound";
+    // Posted when the player's level rose (setUserLevelPercent); the payload is an
+    // eng::Integer holding the new level. The menu scene shows the level-up popup.
+    static constexpr const char* kLevelUpNotification = "userLevelUp";
+
     // Player level 1..50 ("userLevel", default 1). Values outside 1..50 are stored and read as
     // the nearest bound; every set reports the level to the analytics library.
     static int getUserLevel();
@@ -20,8 +27,8 @@ public:
     // Experience collected inside the current level ("lastSaveExp", default 0).
     static int getUserNowExp();
     static void setUserNowExp(int exp);
-    // Adds experience; true when the level went up (at most one level per call). A gain of 0
-    // or less never levels up.
+    // Adds experience; true when the level went up (at most one level per call), which is
+    // also posted as kLevelUpNotification. A gain of 0 or less never levels up.
     static bool setUserLevelPercent(int exp);
     // Progress inside the current level, 0..100; 100 at level 50, 0 when the level row is
     // missing.
@@ -51,7 +58,8 @@ public:
     static int64_t getUserLastUserPowerTime();
 
     // Currencies. A change that would go below 0 returns false and changes nothing. Gold
-    // refuses a delta of 0; diamonds accept it. The change sound plays when sound is true.
+    // refuses a delta of 0; diamonds accept it. When sound is true the change sound is asked
+    // for through kSoundNotification.
     static int getUserGold();
     static bool setUserGold(int delta, bool sound);
     static int getUserDiamond();

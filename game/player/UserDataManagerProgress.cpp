@@ -3,7 +3,8 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "game/app/SoundManger.h"
+#include "engine/base/Value.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/content/SkillManager.h"
 #include "game/content/json_util.h"
 #include "game/player/UserXmlEncryption.h"
@@ -17,6 +18,12 @@
 std::map<int, vipUpdate> UserDataManager::vipData;
 
 namespace {
+
+// The store is heard through the screen that listens, never directly.
+void askForSound(const char* name) {
+    eng::NotificationCenter::getInstance()->postNotification(UserDataManager::kSoundNotification,
+                                                             eng::String::create(name));
+}
 
 const int kMaxUserLevel = 50;
 const int kMaxVipLevel = 6;
@@ -115,6 +122,8 @@ bool UserDataManager::setUserLevelPercent(int exp) {
     }
     setUserLevel(level + 1);
     setUserNowExp(clampToInt(total - need));
+    eng::NotificationCenter::getInstance()->postNotification(kLevelUpNotification,
+                                                             eng::Integer::create(getUserLevel()));
     return true;
 }
 
@@ -220,7 +229,7 @@ bool UserDataManager::setUserGold(int delta, bool sound) {
         eng::log("UserDataManager: gold change of %d refused, the total would overflow", delta);
         return false;
     }
-    if (sound) SoundManger::getInstance()->playEffect("coin_change.mp3");
+    if (sound) askForSound("coin_change.mp3");
     setInt("goldNumber", static_cast<int>(next));
     return true;
 }
@@ -232,7 +241,7 @@ bool UserDataManager::setUserDiamond(int delta, bool sound) {
         eng::log("UserDataManager: diamond change of %d refused, the total would overflow", delta);
         return false;
     }
-    if (sound) SoundManger::getInstance()->playEffect("diamond_change.mp3");
+    if (sound) askForSound("diamond_change.mp3");
     setInt("diamondNumber", static_cast<int>(next));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct ParseCase {
     bool accepted;
     const char* errorPart;  // part of the message when refused
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -40,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   ""},
         ParseCase{"board demo", {"--board-demo", "--autoplay"}, true, ""},
+        ParseCase{"launch report", {"--headless", "--launch-report"}, true, ""},
         ParseCase{"unknown option", {"--bogus"}, false, "unknown option '--bogus'"},
         ParseCase{"missing value", {"--seconds"}, false, "--seconds needs a value"},
         ParseCase{"negative seconds", {"--seconds", "-1"}, false, "--seconds"},
@@ -73,25 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "--server needs an http:// URL"},
         ParseCase{"server with a bad port", {"--server", "http://h:99999/x"}, false, "--server"},
         ParseCase{"probe without a file", {"--net-probe"}, false, "--net-probe needs a value"}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST(CommandLine, KeepsTheValuesGiven) {
-    const char* argv[] = {"gemwall", "--headless", "--seconds", "4.5",           "--dt",
-                          "0.05",    "--data-dir", "D",         "--board-probe", "f.txt"};
+    const char* argv[] = {"gemwall",       "--headless", "--seconds",      "4.5",
+                          "--dt",          "0.05",       "--data-dir",     "D",
+                          "--board-probe", "f.txt",      "--launch-report"};
     std::string error;
-    auto line = CommandLine::parse(10, argv, error);
+    auto line = CommandLine::parse(11, argv, error);
     ASSERT_TRUE(line.has_value()) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_DOUBLE_EQ(*line->seconds, 4.5);
     EXPECT_DOUBLE_EQ(line->dtSec, 0.05);
     EXPECT_EQ(line->dataDir, "D");
     EXPECT_EQ(line->boardProbe, "f.txt");
+    EXPECT_TRUE(line->launchReport);
 }
 
 TEST(CommandLine, KeepsTheStageAndTheBattleProbe) {

@@ -1,5 +1,7 @@
-// One frame of action stepping: 10,000 nodes each running a move-then-fade sequence for ever,
-// against a bare loop doing the same interpolation over a plain array.
+// One frame of action stepping: 1,000, 10,000 and 100,000 nodes each running a move-then-fade
+// sequence for ever, against a bare loop doing the same interpolation over a plain array; the
+// ratio of the two at each size shows both the cost and how it grows. The object path (every
+// action stepped through its objects) is measured beside them for comparison.
 
 #include "engine/action/FadeTo.h"
 #include "engine/action/MoveTo.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,9 +27,10 @@ constexpr float kDtSec = 1.0f / 60.0f;
 constexpr float kMoveSec = 0.5f;
 constexpr float kFadeSec = 0.5f;
 
-void BM_ActionManagerMoveAndFade(benchmark::State& state) {
+void runMoveAndFade(benchmark::State& state, bool flat) {
     const int nodes = static_cast<int>(state.range(0));
     eng::Director* director = eng::Director::getInstance();
+    director->getActionManager()->setFlatSteppingEnabled(flat);
     eng::Scene* scene = eng::Scene::create();
     director->runWithScene(scene);
     for (int i = 0; i < nodes; ++i) {
@@ -48,7 +52,24 @@ void BM_ActionManagerMoveAndFade(benchmark::State& state) {
     eng::Director::destroyInstance();
     eng::AutoreleasePool::getInstance()->clear();
 }
-BENCHMARK(BM_ActionManagerMoveAndFade)->Arg(1000)->Arg(kNodes)->Unit(benchmark::kMicrosecond);
+
+void BM_ActionManagerMoveAndFade(benchmark::State& state) {
+    runMoveAndFade(state, true);
+}
+BENCHMARK(BM_ActionManagerMoveAndFade)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ActionManagerObjectPathMoveAndFade(benchmark::State& state) {
+    runMoveAndFade(state, false);
+}
+BENCHMARK(BM_ActionManagerObjectPathMoveAndFade)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same work without the engine: per element, the elapsed time of the current part, the
 // part, its start values and its end values.
@@ -101,7 +122,66 @@ void BM_BareMoveAndFade(benchmark::State& state) {
                                          static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * nodes);
 }
-BENCHMARK(BM_BareMoveAndFade)->Arg(1000)->Arg(kNodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareMoveAndFade)->Arg(1000)->Arg(kNodes)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The bare loop again, but writing its results into node-sized objects allocated one by one,
+// as nodes are, instead of into its own records: the memory traffic any engine that keeps
+// nodes apart from their tweens pays. The gap between this and the loop above is the node.
+struct NodeSizedObject {
+    float x = 0, y = 0;
+    uint8_t opacity = 255;
+    char rest[sizeof(eng::Node) - 2 * sizeof(float) - 1];
+};
+
+void BM_BareMoveAndFadeIntoNodes(benchmark::State& state) {
+    const int nodes = static_cast<int>(state.range(0));
+    std::vector<BareTween> tweens(nodes);
+    std::vector<std::unique_ptr<NodeSizedObject>> targets;
+    for (int i = 0; i < nodes; ++i) {
+        float x = static_cast<float>(i % 100);
+        tweens[i].endX = x + 100.0f;
+        tweens[i].endY = x;
+        tweens[i].endOpacity = static_cast<uint8_t>(i % 256);
+        targets.push_back(std::make_unique<NodeSizedObject>());
+    }
+    auto frame = [&tweens, &targets] {
+        for (std::size_t i = 0; i < tweens.size(); ++i) {
+            BareTween& t = tweens[i];
+            NodeSizedObject& node = *targets[i];
+            t.elapsedSec += kDtSec;
+            float duration = t.fading ? kFadeSec : kMoveSec;
+            float p = t.elapsedSec >= duration ? 1.0f : t.elapsedSec / duration;
+            if (t.fading) {
+                node.opacity =
+                    static_cast<uint8_t>(t.startOpacity + (t.endOpacity - t.startOpacity) * p);
+            } else {
+                node.x = t.startX + (t.endX - t.startX) * p;
+                node.y = t.startY + (t.endY - t.startY) * p;
+            }
+            if (p >= 1.0f) {
+                t.elapsedSec -= duration;
+                t.fading = !t.fading;
+                t.startX = node.x;
+                t.startY = node.y;
+                t.startOpacity = node.opacity;
+            }
+        }
+    };
+    for (int warm = 0; warm < 120; ++warm) frame();
+    std::size_t before = bench::allocationCount();
+    for (auto _ : state) {
+        frame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
+                                         static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * nodes);
+}
+BENCHMARK(BM_BareMoveAndFadeIntoNodes)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the Director with the same scene: tasks, schedules, actions, input, pool.
 void BM_DirectorFrameMoveAndFade(benchmark::State& state) {

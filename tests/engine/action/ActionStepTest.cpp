@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -78,6 +79,10 @@ struct OverrideCase {
     int calls;
 };
 
+void PrintTo(const OverrideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DerivedActions : public ::testing::TestWithParam<OverrideCase> {};
 
 TEST_P(DerivedActions, StepThroughTheirOwnOverrides) {
@@ -118,9 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {MoveTo::create(0.5f, Vec2(10, 0)), FadeTo::create(0.5f, 0)}, calls));
                      },
                      150, 150}),
-    [](const ::testing::TestParamInfo<OverrideCase>& info) {
-        return std::string(info.param.name);
-    });
+    eng::testsupport::CaseName());
 
 // The same loop built from the engine's actions and from derived ones or ones repeated once,
 // which step through every virtual call: frame by frame both nodes show exactly the same values,

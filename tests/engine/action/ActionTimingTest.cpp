@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -20,6 +21,10 @@ struct TimingCase {
     int frames;
     std::function<void(const Node*)> expectEnd;
 };
+
+void PrintTo(const TimingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ActionTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -121,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(n->getPosition(), Vec2(3, 4));
                        EXPECT_TRUE(n->isVisible());
                    }}),
-    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 // Time left over when one part ends goes to the next within the same frame.
 struct CarryCase {
@@ -130,6 +135,10 @@ struct CarryCase {
     float dtSec;
     int frames;
 };
+
+void PrintTo(const CarryCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SequenceCarry : public ::testing::TestWithParam<CarryCase> {};
 
@@ -178,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                           nullptr);
                   },
                   0.1f, 10}),
-    [](const ::testing::TestParamInfo<CarryCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(ActionTiming, CallBacksInASequenceRunOnTheFrameTheirTimeIsReached) {
     EngineHarness harness;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -16,6 +17,10 @@ struct EaseCase {
     std::function<ActionEase*(ActionInterval*)> wrap;
     float atHalf;
 };
+
+void PrintTo(const EaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Easing : public ::testing::TestWithParam<EaseCase> {};
 
@@ -60,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         EaseCase{"EaseSineInOut", [](ActionInterval* a) { return EaseSineInOut::create(a); }, 0.5f},
         EaseCase{"EaseBounceOut", [](ActionInterval* a) { return EaseBounceOut::create(a); },
                  0.765625f}),
-    [](const ::testing::TestParamInfo<EaseCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(Easing, InOutIsSymmetricAboutTheMiddle) {
     EngineHarness harness;

@@ -1,6 +1,7 @@
 #include "engine/assets/AnimationCache.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ using testing_assets::LogCapture;
 
 class AnimationCacheTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        AnimationCache::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-    }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
     void endFrame() { AutoreleasePool::getInstance()->clear(); }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/assets/BMFontConfiguration.h"
 
 #include "engine/assets/FileUtils.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,11 @@ const char* kFont =
 class BMFontConfigurationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(root.path());
         FileUtils::getInstance()->addSearchPath("fonts");
     }
-    void TearDown() override {
-        BMFontConfiguration::clearCache();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
     TempDir root;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/assets/FileUtils.h"
+#include "engine/testing/EngineHarness.h"
 
 #include "tests/engine/assets/AssetTestSupport.h"
 
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -48,11 +50,11 @@ public:
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         files = FileUtils::getInstance();
         files->setResourceRoot(root.path());
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
 
     TempDir root;
     TempDir outside;
@@ -65,6 +67,10 @@ struct LookupCase {
     const char* name;
     const char* expected;  // below the root, "@/" the outside folder, "" not found
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class FileUtilsLookup : public FileUtilsTest, public ::testing::WithParamInterface<LookupCase> {
 protected:
@@ -99,13 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"a directory is no file", {"first/f.txt/inner"}, "f.txt", ""},
         LookupCase{"missing everywhere", {"first/other.txt"}, "g.txt", ""},
         LookupCase{"empty name", {"first/h.txt"}, "", ""}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) {
-        std::string label = info.param.label;
-        for (char& ch : label) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return label;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(FileUtilsTest, SearchPathsKeepOrderFrontInsertionAndNoDuplicates) {
     files->addSearchPath("b");

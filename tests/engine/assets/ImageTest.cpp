@@ -1,4 +1,5 @@
 #include "engine/assets/Image.h"
+#include "engine/testing/EngineHarness.h"
 
 #include "tests/engine/assets/AssetTestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -67,6 +69,10 @@ struct DecodeCase {
     const std::vector<uint8_t>* pixels;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class ImageDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(ImageDecode, GivesStraightRgbaRowsTopToBottom) {
@@ -82,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Image, ImageDecode,
                          ::testing::Values(DecodeCase{"rgba", kRgbaPng, sizeof kRgbaPng, 2, 2,
                                                       &kRgbaPixels},
                                            DecodeCase{"palette with transparency", kPalettePng,
-                                                      sizeof kPalettePng, 3, 1, &kPalettePixels}));
+                                                      sizeof kPalettePng, 3, 1, &kPalettePixels}),
+                         eng::testsupport::CaseName());
 
 TEST(ImageTest, DecodesJpegFromMemory) {
     TempDir dir;
@@ -159,10 +166,10 @@ TEST(ImageTest, PngEncodeRoundTripsEveryPixel) {
 class ImageFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(dir.path());
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
     TempDir dir;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +44,12 @@ std::string metadata(int format, const std::string& textureFileName) {
 class SpriteFrameCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(root.path());
         FileUtils::getInstance()->addSearchPath("sheets");
         cache = SpriteFrameCache::getInstance();
     }
-    void TearDown() override {
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
     void endFrame() { AutoreleasePool::getInstance()->clear(); }
 
     // sheets/gems.plist (format 2) with its 64 x 32 picture beside it; a wrong-sized picture

@@ -2,7 +2,9 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ struct Delivery {
 class TextureCacheAsyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(root.path());
         auto gate = std::make_unique<GateResolver>();
         m_gate = gate.get();
@@ -64,10 +66,7 @@ protected:
     }
     void TearDown() override {
         m_gate->open();
-        TextureCache::destroyInstance();
-        Director::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
     }
 
     void load(const std::string& name) {
@@ -136,6 +135,37 @@ TEST_F(TextureCacheAsyncTest, SamePictureTwiceIsDecodedOnceAndSharesTheTexture) 
     EXPECT_EQ(deliveries[0].texture, deliveries[1].texture);
     EXPECT_EQ(cache->getAsyncDecodeCount(), 1u);
     EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+// A cache handed its own queue delivers when that queue runs, never from the frames.
+TEST_F(TextureCacheAsyncTest, DeliversThroughTheQueueItWasHanded) {
+    auto queue = std::make_shared<TaskQueue>();
+    cache->setTaskQueue(queue);
+    m_gate->open();
+    load("quick.png");
+    cache->waitForAsyncDecodes(1);
+    for (int frame = 0; frame < 5; ++frame) Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_TRUE(deliveries.empty());
+    queue->runAll();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_NE(deliveries[0].texture, nullptr);
+}
+
+// A picture fetched ahead is decoded once, on a loader thread, and handed to the load that
+// asks for it; a missing one is left for that load to report.
+TEST_F(TextureCacheAsyncTest, APrefetchedPictureIsDecodedOnceAndTakenByTheLoad) {
+    m_gate->open();
+    cache->prefetchImage("quick.png");
+    cache->prefetchImage("quick.png");
+    cache->prefetchImage("absent.png");
+    cache->waitForAsyncDecodes(1);
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "nothing is cached before it is asked for";
+    Texture2D* texture = cache->addImage("quick.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(cache->getAsyncDecodeCount(), 1u);
+    EXPECT_EQ(cache->addImage("quick.png"), texture);
+    EXPECT_EQ(cache->addImage("absent.png"), nullptr);
 }
 
 TEST_F(TextureCacheAsyncTest, SynchronousLoadMeanwhileIsTheTextureDelivered) {

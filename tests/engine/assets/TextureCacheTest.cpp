@@ -2,6 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/engine/assets/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,12 @@ public:
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::destroyInstance();
+        eng::EngineHarness::resetEngine();
         FileUtils::getInstance()->setResourceRoot(root.path());
         FileUtils::getInstance()->addSearchPath("ui");
         cache = TextureCache::getInstance();
     }
-    void TearDown() override {
-        TextureCache::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { eng::EngineHarness::resetEngine(); }
     // What the end of a frame does to autoreleased textures.
     void endFrame() { AutoreleasePool::getInstance()->clear(); }
 

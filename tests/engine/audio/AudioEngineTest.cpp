@@ -2,6 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/testing/EngineHarness.h"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ void PrintTo(const Backend& backend, std::ostream* out) {
 class AudioEngineTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        eng::EngineHarness::resetEngine();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "gemwall-audio-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -75,14 +78,12 @@ protected:
         const char* previous = std::getenv("SDL_AUDIODRIVER");
         m_previousDriver = previous != nullptr ? previous : "";
         ::setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
-        AudioEngine::destroyInstance();
         m_audio = AudioEngine::getInstance();
     }
     void TearDown() override {
-        AudioEngine::destroyInstance();
+        eng::EngineHarness::resetEngine();
         ::setenv("SDL_AUDIODRIVER", m_previousDriver.c_str(), 1);
         eng::setLogSink({});
-        eng::FileUtils::destroyInstance();
         std::filesystem::remove_all(m_dir);
     }
 
@@ -269,15 +270,11 @@ TEST_P(AudioEngineTest, RecordKeepsTheNewestEvents) {
 
 INSTANTIATE_TEST_SUITE_P(Device, AudioEngineDeviceTest,
                          ::testing::Values(Backend{"dummyDevice", "dummy", false}),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioEngineTest,
                          ::testing::Values(Backend{"dummyDevice", "dummy", false},
                                            Backend{"noDevice", "gemwall-no-such-driver", true}),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -41,6 +42,10 @@ struct ChangeCase {
     int otherCalls;  // after six frames
     bool otherDestroyed;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ActionsChangedFromACallBack : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -97,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Added during the frame: first stepped by the next one.
                       ChangeCase{"RunMoreOnOtherBeforeItsTurn", runMoreOnOther, true, 9, false},
                       ChangeCase{"RunMoreOnOtherAfterItsTurn", runMoreOnOther, false, 9, false}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 }  // namespace
 }  // namespace eng

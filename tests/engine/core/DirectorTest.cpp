@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -152,6 +153,10 @@ struct ReplaceCase {
     std::string entered;  // the scenes whose onEnter ran after A's first entry
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SceneReplacement : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(SceneReplacement, TheLastRequestOfAFrameRunsFromTheNextFrame) {
@@ -191,9 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Director, SceneReplacement,
                                            ReplaceCase{"LastOfTwoWins", "BC", 'C', "C"},
                                            ReplaceCase{"Itself", "A", 'A', ""},
                                            ReplaceCase{"AwayAndBack", "BA", 'A', ""}),
-                         [](const ::testing::TestParamInfo<ReplaceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 // A scripted run: schedules, actions and touches; returns a trace of what the nodes did.
 std::vector<std::string> scriptedRun() {
@@ -244,6 +247,10 @@ struct PolicyCase {
     Vec2 visibleOrigin;
     Vec2 topLeftPixelInDesign;
 };
+
+void PrintTo(const PolicyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ResolutionPolicies : public ::testing::TestWithParam<PolicyCase> {};
 
@@ -299,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {1136, 639.0f},
                    {0, 0},
                    {0, 639.0f}}),
-    [](const ::testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(Director, ExactFitStretchesEachAxis) {
     EngineHarness harness;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -44,6 +45,10 @@ struct TimerCase {
     std::vector<int> expectedFrames;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SchedulerTiming : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(SchedulerTiming, FiresOnTheExactFrames) {
@@ -69,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"LongFramesSkipMissedBeats", 0.1f, kForever, 0.0f, 0.25f, 4, {1, 2, 3, 4}},
         TimerCase{"SecondAtQuarterFrames", 1.0f, kForever, 0.0f, 0.25f, 9, {4, 8}},
         TimerCase{"SevenTenthsAtTenths", 0.7f, 1, 0.0f, 0.1f, 20, {7, 14}}),
-    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(Scheduler, OneSecondAtSixtiethsFiresSixHundredTimesInSixHundredSeconds) {
     Scheduler scheduler;
@@ -156,6 +161,10 @@ struct ChangeCase {
     std::vector<std::string> trace;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SchedulerChangedFromACallBack : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(SchedulerChangedFromACallBack, TakesEffectSafely) {
@@ -203,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Trace{"1actor", "1later", "2actor", "2later", "3later", "4later"}},
         ChangeCase{"PauseTheOtherTarget", [](Scheduler& s, Trace&) { s.pauseTarget(kB); },
                    Trace{"1actor", "1later", "2actor", "3actor", "4actor"}}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(Scheduler, TimersAddedDuringUpdateWaitForTheNextUpdate) {
     Scheduler scheduler;

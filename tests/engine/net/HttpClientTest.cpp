@@ -1,9 +1,11 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/core/Director.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/testing/EngineHarness.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -54,8 +57,7 @@ protected:
         });
     }
     void TearDown() override {
-        HttpClient::destroyInstance();
-        eng::Director::destroyInstance();
+        eng::EngineHarness::resetEngine();
         eng::setLogSink({});
     }
 
@@ -157,9 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, HttpClientStatus,
                                            StatusCase{"created", 201, true, ""},
                                            StatusCase{"missing", 404, false, "HTTP status 404"},
                                            StatusCase{"broken", 500, false, "HTTP status 500"}),
-                         [](const ::testing::TestParamInfo<StatusCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST_F(HttpClientTest, RefusedConnectionFailsAndTheLogHidesTheQuery) {
     int port = LoopbackHttpServer::unusedPort();
@@ -407,6 +407,7 @@ TEST_F(HttpClientTest, DirectorDestroyedMidTransferDropsTheOldReplyOnly) {
     });
     Reply old;
     Reply fresh;
+    eng::Director::getInstance();  // the engine that runs the main thread's queue
     HttpRequest* request = makeRequest(server.url("/held"), old, "old");
     HttpClient::getInstance()->send(request);
     ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -420,6 +421,22 @@ TEST_F(HttpClientTest, DirectorDestroyedMidTransferDropsTheOldReplyOnly) {
     EXPECT_EQ(old.calls, 0);
     EXPECT_TRUE(logged("tag = old, dropped"));
     EXPECT_EQ(request->getReferenceCount(), 1);
+}
+
+// A client handed its own queue delivers when that queue runs, never from the frames.
+TEST_F(HttpClientTest, DeliversThroughTheQueueItWasHanded) {
+    LoopbackHttpServer server([](const LoopbackRequest&) { return LoopbackReply{}; });
+    auto queue = std::make_shared<eng::TaskQueue>();
+    HttpClient::getInstance()->setTaskQueue(queue);
+    Reply reply;
+    HttpClient::getInstance()->send(makeRequest(server.url("/own"), reply));
+    ASSERT_TRUE(HttpClient::getInstance()->waitForFinishedReply(10.0));
+    for (int frame = 0; frame < 5; ++frame) eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(reply.calls, 0);
+    queue->runAll();
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_TRUE(reply.onMainThread);
+    HttpClient::getInstance()->setTaskQueue(nullptr);
 }
 
 TEST_F(HttpClientTest, CallbackMayDestroyTheClient) {

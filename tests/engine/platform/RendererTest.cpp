@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -13,6 +14,10 @@ struct AnchorCase {
     Vec2 anchor;
     int left, bottom;  // where a 20 x 10 sprite at (100, 50) must start
 };
+
+void PrintTo(const AnchorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SpriteAnchor : public RenderTest, public ::testing::WithParamInterface<AnchorCase> {};
 
@@ -34,7 +39,8 @@ TEST_P(SpriteAnchor, RedSpriteLandsAtItsPositionByItsAnchor) {
 INSTANTIATE_TEST_SUITE_P(Renderer, SpriteAnchor,
                          ::testing::Values(AnchorCase{"middle", {0.5f, 0.5f}, 90, 45},
                                            AnchorCase{"bottom left", {0, 0}, 100, 50},
-                                           AnchorCase{"top right", {1, 1}, 80, 40}));
+                                           AnchorCase{"top right", {1, 1}, 80, 40}),
+                         eng::testsupport::CaseName());
 
 // Left half red, right half green: shows which way a picture was turned or mirrored.
 Texture2D* leftRedRightGreen(int w, int h) {

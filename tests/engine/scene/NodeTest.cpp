@@ -14,6 +14,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace eng {
 namespace {
@@ -142,6 +143,10 @@ struct TransformCase {
     Vec2 expectedInParent;
 };
 
+void PrintTo(const TransformCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NodeTransforms : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(NodeTransforms, MapLocalPointsIntoTheParentAndBack) {
@@ -179,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"QuarterTurnClockwise", {0, 0}, {0, 0}, 1, 1, 90, false, {10, 0}, {0, -10}},
         TransformCase{
             "TurnAboutCentre", {50, 25}, {0.5f, 0.5f}, 1, 1, 180, false, {0, 0}, {100, 50}}),
-    [](const ::testing::TestParamInfo<TransformCase>& info) {
-        return std::string(info.param.name);
-    });
+    eng::testsupport::CaseName());
 
 // A 100 x 100 node at (500, 300) inside a parent at the origin; one of them is scaled to
 // nothing. A tap anywhere, the node's own corner included, must not count as inside it.
@@ -190,6 +193,10 @@ struct FlatCase {
     float parentScale;
     float nodeScaleX, nodeScaleY;
 };
+
+void PrintTo(const FlatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FlattenedNodes : public ::testing::TestWithParam<FlatCase> {};
 
@@ -227,9 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Node, FlattenedNodes,
                          ::testing::Values(FlatCase{"NodeScaledToZero", 1, 0, 0},
                                            FlatCase{"NodeFlatInX", 1, 0, 1},
                                            FlatCase{"ParentScaledToZero", 0, 1, 1}),
-                         [](const ::testing::TestParamInfo<FlatCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST_F(NodeTest, BoundingBoxIsInParentSpace) {
     Node* node = Node::create();
@@ -302,6 +307,10 @@ struct LifeCase {
     int ticks;
 };
 
+void PrintTo(const LifeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NodeLifeCycle : public ::testing::TestWithParam<LifeCase> {};
 
 TEST_P(NodeLifeCycle, SchedulesAndActionsRunOnlyWhileRunningAndNotPaused) {
@@ -347,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifeCase{"ResumedOffStage", Steps{"run", "enter", "exit", "resume"}, 5},
         LifeCase{"RestartedOffStage", Steps{"run", "enter", "exit", "run", "enter"}, 10},
         LifeCase{"ResumedTwice", Steps{"enter", "run", "pause", "resume", "resume"}, 15}),
-    [](const ::testing::TestParamInfo<LifeCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST_F(NodeTest, UpdateIsCalledEveryFrameWithTheFrameTime) {
     struct Ticker : Node {

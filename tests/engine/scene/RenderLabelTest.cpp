@@ -127,7 +127,6 @@ TEST_F(RenderTest, VerticalAlignmentPlacesTheTextInItsBox) {
 class BMFontLabelTest : public RenderTest {
 protected:
     BMFontLabelTest() { FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS); }
-    ~BMFontLabelTest() override { BMFontConfiguration::clearCache(); }
 };
 
 TEST_F(BMFontLabelTest, GeneratedFontsMeasureByTheirAdvances) {

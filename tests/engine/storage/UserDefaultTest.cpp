@@ -2,6 +2,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/testing/EngineHarness.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -28,18 +30,17 @@ using eng::UserDefault;
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::EngineHarness::resetEngine();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "gemwall-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern + "/";
-        UserDefault::destroyInstance();
         eng::FileUtils::getInstance()->setWritablePath(m_dir);
         eng::setLogSink([this](const std::string& line) { m_log.push_back(line); });
     }
     void TearDown() override {
-        UserDefault::destroyInstance();
+        eng::EngineHarness::resetEngine();
         eng::setLogSink({});
-        eng::FileUtils::destroyInstance();
         std::filesystem::remove_all(m_dir);
     }
 
@@ -189,7 +190,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"3.25", -1, 7, 7, 3.25}, ParseCase{"", -1, 7, 7, 7.5},
                       ParseCase{" 5", -1, 7, 7, 7.5},
                       ParseCase{"4294967296", -1, 7, 4294967296LL, 4294967296.0},
-                      ParseCase{"-1e3", -1, 7, 7, -1000.0}));
+                      ParseCase{"-1e3", -1, 7, 7, -1000.0}),
+    // Named by the stored text; "minus" and "space" keep rows apart that differ only there.
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+        std::string text = info.param.stored;
+        if (text.empty()) return std::string("empty");
+        std::string spelled;
+        for (char c : text) {
+            if (c == '-')
+                spelled += " minus ";
+            else if (c == ' ')
+                spelled += " space ";
+            else if (c == '.')
+                spelled += " point ";
+            else
+                spelled += c;
+        }
+        return eng::testsupport::toCaseName(spelled);
+    });
 
 TEST_F(UserDefaultTest, TheWriteObserverHearsEveryCommittedValue) {
     std::vector<std::string> heard;
@@ -341,9 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UserDefaultDamage,
                                            DamageCase{"truncated", truncateToHalf},
                                            DamageCase{"headerOnly", keepHeaderOnly},
                                            DamageCase{"foreignTable", replaceWithForeignTable}),
-                         [](const ::testing::TestParamInfo<DamageCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST_F(UserDefaultTest, FileThatCannotBeOpenedIsLeftAlone) {
     std::filesystem::create_directories(dbPath() + "/keep");

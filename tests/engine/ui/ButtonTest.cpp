@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 
 #include <functional>
+#include "tests/support/CaseName.h"
 
 namespace eng::ui_testing {
 namespace {
@@ -66,6 +67,10 @@ struct TapCase {
     int clicks;
     std::vector<TouchType> events;
 };
+
+void PrintTo(const TapCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ButtonTapTest : public ButtonTest, public ::testing::WithParamInterface<TapCase> {};
 
@@ -139,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Vec2(450, 600),
                 1,
                 {TouchType::BEGAN, TouchType::ENDED}}),
-    [](const ::testing::TestParamInfo<TapCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(ButtonTest, ASecondTapClicksAgainAndEachTapOnlyOnce) {
     harness.tap(kCentre);

@@ -14,6 +14,7 @@
 #include "engine/ui/TextBMFont.h"
 
 #include <fstream>
+#include "tests/support/CaseName.h"
 
 namespace eng::ui_testing {
 namespace {
@@ -205,6 +206,10 @@ struct BadCase {
     const char* reason;  // a part of the logged line
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CSLoaderRefusal : public CSLoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(CSLoaderRefusal, RefusesTheWholeDocumentAndLogsTheReason) {
@@ -247,13 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"type": "Node", "name": "a", "children": [
                         {"type": "Node", "name": "b", "visible": "yes"}]}]}})",
                 "root/0 'a'/0 'b': \"visible\" must be a bool"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(CSLoaderTest, ADocumentNestedTooDeeplyIsRefusedWithoutExhaustingTheStack) {
     std::string deep;
@@ -298,6 +297,10 @@ struct ExtraFieldCase {
     Size size;  // the root's content size afterwards
 };
 
+void PrintTo(const ExtraFieldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CSLoaderExtraField : public CSLoaderTest,
                            public ::testing::WithParamInterface<ExtraFieldCase> {};
 
@@ -320,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "field \"size\" does not apply to Sprite", Size(40, 20)},
         ExtraFieldCase{"size on a loading bar",
                        R"({"type": "LoadingBar", "image": {"frame": "btn.png"}, "size": [9, 9]})",
-                       "field \"size\" does not apply to LoadingBar", Size(100, 50)}));
+                       "field \"size\" does not apply to LoadingBar", Size(100, 50)}),
+    eng::testsupport::CaseName());
 
 TEST_F(CSLoaderTest, AMissingPictureStillBuildsTheScreen) {
     Node* root = CSLoader::createNodeFromText(R"({"layout": 1, "root": {"type": "Node",

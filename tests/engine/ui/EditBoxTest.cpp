@@ -3,6 +3,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/ui/EditBox.h"
+#include "tests/support/CaseName.h"
 
 namespace eng::ui_testing {
 namespace {
@@ -79,6 +80,10 @@ struct LengthCase {
     std::string kept;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EditBoxLength : public EditBoxTest, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(EditBoxLength, KeepsWholeCharactersWithinTheByteLimit) {
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "b",
                                  "ab"},
                       LengthCase{"truncated sequence dropped", 0, "a\xE2\x82", "a"},
-                      LengthCase{"control characters dropped", 0, "a\nb\tc", "abc"}));
+                      LengthCase{"control characters dropped", 0, "a\nb\tc", "abc"}),
+    eng::testsupport::CaseName());
 
 TEST_F(EditBoxTest, TypingStopsAtTheLimitAcrossInputs) {
     box->setMaxLength(5);

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "tests/support/CaseName.h"
 
 namespace eng::ui_testing {
 namespace {
@@ -20,6 +21,10 @@ struct CropCase {
     Rect expectedRectPx;  // in the texture
     Size expectedSize;    // shown
 };
+
+void PrintTo(const CropCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LoadingBarCrop : public LoadingBarTest, public ::testing::WithParamInterface<CropCase> {};
 
@@ -48,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CropCase{"rotated left 25", true, LoadingBar::Direction::LEFT, 25,
                                Rect(0, 0, 20, 50), Size(50, 20)},
                       CropCase{"rotated right 25", true, LoadingBar::Direction::RIGHT, 25,
-                               Rect(0, 150, 20, 50), Size(50, 20)}));
+                               Rect(0, 150, 20, 50), Size(50, 20)}),
+    eng::testsupport::CaseName());
 
 TEST_F(LoadingBarTest, PercentIsClampedAndEmptyShowsNothing) {
     registerFrame("bar.png", 200, 20);

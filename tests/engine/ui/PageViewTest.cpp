@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
+#include "tests/support/CaseName.h"
 
 namespace eng::ui_testing {
 namespace {
@@ -49,6 +50,10 @@ struct DragCase {
     long page;        // page shown afterwards
 };
 
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PageViewDrag : public PageViewTest, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(PageViewDrag, TurnsWhenTheDragPassesTheThreshold) {
@@ -67,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageViewDrag,
                                            DragCase{"short left", 0, -140, 1},
                                            DragCase{"half way right", 0, 160, 0},
                                            DragCase{"short left, small threshold", 10, -20, 2},
-                                           DragCase{"tiny drag under small threshold", 10, -8, 1}));
+                                           DragCase{"tiny drag under small threshold", 10, -8, 1}),
+                         eng::testsupport::CaseName());
 
 TEST_F(PageViewTest, TheLastPageDoesNotTurnFurther) {
     view->setCurrentPageIndex(2);

@@ -3,6 +3,7 @@
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>  // std::find over the reported events
+#include "tests/support/CaseName.h"
 
 namespace eng::ui_testing {
 namespace {
@@ -91,6 +92,10 @@ struct JumpCase {
     Vec2 offset;
 };
 
+void PrintTo(const JumpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ScrollViewJump : public ScrollViewTest, public ::testing::WithParamInterface<JumpCase> {};
 
 TEST_P(ScrollViewJump, JumpsAtOnce) {
@@ -112,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                                [](ScrollView* v) { v->jumpToPercentHorizontal(50); },
                                Vec2(-200, -800)},
                       JumpCase{"percent past 100",
-                               [](ScrollView* v) { v->jumpToPercentVertical(140); }, Vec2(0, 0)}));
+                               [](ScrollView* v) { v->jumpToPercentVertical(140); }, Vec2(0, 0)}),
+    eng::testsupport::CaseName());
 
 TEST_F(ScrollViewTest, AHorizontalViewIgnoresVerticalDrags) {
     view->setDirection(ScrollView::Direction::HORIZONTAL);

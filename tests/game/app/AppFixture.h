@@ -5,6 +5,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
 #include "game/app/CommonActionLayer.h"
+#include "game/app/GameWorld.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/SoundManger.h"
 #include "game/app/StartLayer.h"
@@ -26,7 +27,7 @@ protected:
     static constexpr int64_t kNow = 1798020000;
 
     void SetUp() override {
-        resetGame();
+        GameWorld::reset();
         m_engine = std::make_unique<eng::EngineHarness>();
         eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
         LoadHelper::loadSearchPathes();
@@ -35,22 +36,8 @@ protected:
     }
 
     void TearDown() override {
+        GameWorld::reset();
         m_engine.reset();
-        resetGame();
-    }
-
-    static void resetGame() {
-        eng::UserDefault::destroyInstance();
-        eng::AudioEngine::destroyInstance();
-        DataPool::destroyInstance();
-        SoundManger::destroyInstance();
-        HostRegistry::destroyInstance();
-        VersionConfig::destroyInstance();
-        RequestServer::destroyInstance();
-        UserDataManager::unloadVipData();
-        // Class-wide flags that outlive scenes.
-        CommonActionLayer::setScaleSize(true);
-        StartLayer::m_bIsNewDay = false;
     }
 
     eng::EngineHarness& engine() { return *m_engine; }

@@ -18,12 +18,17 @@
 #include "game/player/UserXmlEncryption.h"
 
 #include <fstream>
+#include "tests/support/CaseName.h"
 
 struct FrameCase {
     const char* name;
     float width, height;
     bool wide;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FrameShapes : public ::testing::TestWithParam<FrameCase> {};
 
@@ -44,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Launch, FrameShapes,
                          ::testing::Values(FrameCase{"exactly 16:10", 1600, 1000, false},
                                            FrameCase{"16:9", 1920, 1080, true},
                                            FrameCase{"3:2", 960, 640, false},
-                                           FrameCase{"just over 16:10", 1601, 1000, true}));
+                                           FrameCase{"just over 16:10", 1601, 1000, true}),
+                         eng::testsupport::CaseName());
 
 TEST(SeekNode, FindsTheFirstMatchDepthFirst) {
     eng::EngineHarness engine;
@@ -233,6 +239,10 @@ struct BossCase {
     std::vector<std::string> extraSheets;
 };
 
+void PrintTo(const BossCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BossLoading : public AppFixture, public ::testing::WithParamInterface<BossCase> {};
 
 TEST_P(BossLoading, AppendsTheBossAndSkillSheetsInOrder) {
@@ -259,10 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         BossCase{"boss 5, skill 3", 5, 3, {"Monster_5", "monsterSkill_3", "monsterSkill_3_2"}},
         BossCase{"boss 9, skill 10", 9, 10, {"Monster_9", "monsterSkill_10", "monsterSkill_10_2"}},
         BossCase{"boss 7, no second sheet", 7, 4, {"Monster_7", "monsterSkill_4"}}),
-    [](const ::testing::TestParamInfo<BossCase>& info) {
-        return "boss" + std::to_string(info.param.boss) + "skill" +
-               std::to_string(info.param.skill);
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(LoadingTest, ASheetWithoutItsPictureCountsAndTheBattleStarts) {
     // The boss's sheet has its frame list but no picture; the skill's sheet has both, its

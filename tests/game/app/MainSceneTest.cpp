@@ -3,6 +3,7 @@
 #include "engine/assets/Image.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/app/MainScene.h"
 #include "game/app/StartLayer.h"
 #include "game/modes/GoldMinerGameCenter.h"
@@ -13,6 +14,7 @@
 #include "game/screens/LevelUp.h"
 
 #include <cctype>  // std::isalnum for readable case names
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ struct MenuCase {
     int lineUpStage;    // the line-up's stage, or -1 without one
     bool levelUpPopup;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuStart : public AppFixture, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -104,15 +110,42 @@ INSTANTIATE_TEST_SUITE_P(
                  -1, -1, false},
         MenuCase{"map with value adds nothing at start", layerMode_MapValue, 4, false, false, false,
                  -1, -1, false}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 using MainSceneTest = AppFixture;
+
+// The store asks for its sounds and reports level-ups; the running menu plays and shows them,
+// and a menu that has left the screen no longer does.
+TEST_F(MainSceneTest, PlaysTheStoresSoundsAndShowsItsLevelUpsWhileRunning) {
+    auto played = [] {
+        std::vector<std::string> files;
+        for (const auto& event : eng::AudioEngine::getInstance()->getEvents()) {
+            if (event.kind == eng::AudioEngine::EventKind::EFFECT_PLAY) files.push_back(event.file);
+        }
+        return files;
+    };
+    MainScene* menu = MainScene::create(layerMode_SelectMode, 0);
+    engine().runScene(menu);
+    engine().step();
+    EXPECT_TRUE(UserDataManager::setUserGold(10, true));
+    EXPECT_TRUE(UserDataManager::setUserDiamond(10, true));
+    EXPECT_EQ(played(), (std::vector<std::string>{"coin_change.mp3", "diamond_change.mp3"}));
+    SoundManger::getInstance()->pauseEffect();
+    EXPECT_TRUE(UserDataManager::setUserGold(10, true));
+    EXPECT_EQ(played().size(), 2u) << "the effect switch holds the store's sounds too";
+
+    EXPECT_TRUE(childrenOf<LevelUp>(menu).empty());
+    eng::NotificationCenter::getInstance()->postNotification(UserDataManager::kLevelUpNotification,
+                                                             nullptr);
+    EXPECT_EQ(childrenOf<LevelUp>(menu).size(), 1u);
+
+    eng::RefPtr<MainScene> held(menu);
+    engine().runScene(eng::Scene::create());
+    engine().step();
+    eng::NotificationCenter::getInstance()->postNotification(UserDataManager::kLevelUpNotification,
+                                                             nullptr);
+    EXPECT_EQ(childrenOf<LevelUp>(menu).size(), 1u) << "a menu off the screen shows nothing";
+}
 
 TEST_F(MainSceneTest, SwitchingAddsTheNextLayerAndKeepsOneTopBar) {
     MainScene* menu = MainScene::create(layerMode_SelectMode, 0);

@@ -12,6 +12,7 @@
 
 #include <cctype>  // std::isalnum for readable case names
 #include <fstream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -119,6 +120,10 @@ struct NameFileCase {
     const char* expectedName;
 };
 
+void PrintTo(const NameFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RandomNames : public StartLayerTest, public ::testing::WithParamInterface<NameFileCase> {};
 
 TEST_P(RandomNames, ComeFromAWellFormedTableOnly) {
@@ -141,13 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameFileCase{"no postName", "[{\"preName\": \"A\"}]", ""},
         NameFileCase{"number for a name", "[{\"preName\": 3, \"postName\": \"B\"}]", ""},
         NameFileCase{"one pair", "[{\"preName\": \"Brave\", \"postName\": \"Fox\"}]", "BraveFox"}),
-    [](const ::testing::TestParamInfo<NameFileCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(StartLayerTest, NamePartsAreDrawnPreNameFirst) {
     std::string dir = engine().getWritableDir() + "names/";

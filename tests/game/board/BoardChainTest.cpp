@@ -8,6 +8,7 @@
 
 #include <array>
 #include <set>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -217,6 +218,10 @@ struct PaceCase {
     float intervalSec;
 };
 
+void PrintTo(const PaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BoardArenaPace : public ::testing::TestWithParam<PaceCase> {};
 
 TEST_P(BoardArenaPace, FollowsTheOpponentsLevel) {
@@ -242,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardArenaPace,
                                            PaceCase{"level 20", 3, 3, 20, 3.3f},
                                            PaceCase{"no record for the rank", 7, 8, 50, 3.0f},
                                            PaceCase{"level beyond the range", 7, 7, 99, 1.0f},
-                                           PaceCase{"level below the range", 7, 7, -5, 4.76f}));
+                                           PaceCase{"level below the range", 7, 7, -5, 4.76f}),
+                         eng::testsupport::CaseName());
 
 TEST(BoardDeal, ReDealStartsNoChainStep) {
     BoardFixture f;

@@ -3,6 +3,7 @@
 
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/board/BoardLayer.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 TEST(BoardDemo, AutoplayPlaysAndSumsUp) {
     eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
     srand48(2);
     BoardDemoScene* demo = BoardDemoScene::create(true);
     ASSERT_NE(demo, nullptr);
@@ -26,18 +27,18 @@ TEST(BoardDemo, AutoplayPlaysAndSumsUp) {
     EXPECT_EQ(demo->getSummaryLine(), BoardDemoScene::summaryLine(stats));
     EXPECT_EQ(BoardDemoScene::summaryLine(BoardStats{3, 4, 12, 1, 2}),
               "board: moves 3, waves 4, gems 12, specials made 1, specials fired 2");
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
 }
 
 TEST(BoardDemo, WithoutAutoplayTheBoardWaitsForThePlayer) {
     eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
     BoardDemoScene* demo = BoardDemoScene::create(false);
     harness.runScene(demo);
     harness.stepSeconds(10.0f);
     EXPECT_EQ(demo->getSummaryLine(),
               "board: moves 0, waves 0, gems 0, specials made 0, specials fired 0");
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/testing/EngineHarness.h"
 #include "game/board/BoardLayer.h"
 #include "game/board/BoardRecorder.h"
+#include "game/app/GameWorld.h"
 #include "game/board/BoardText.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ struct BoardFixture {
 
     // rowsTopDown: the 7 visible rows, top first (see BoardText); empty keeps the deal.
     explicit BoardFixture(const std::vector<std::string>& rowsTopDown = {}, long seed = 1) {
-        // The store opens in this harness's writable directory, empty.
-        eng::UserDefault::destroyInstance();
+        // Fresh game tables; the store opens in this harness's writable directory, empty.
+        GameWorld::reset();
         eng::FileUtils::getInstance()->addSearchPath(GEMWALL_TEST_ASSETS);
         srand48(seed);
         harness.setClock(1700000000);
@@ -36,7 +37,7 @@ struct BoardFixture {
         scene->calls.clear();
     }
 
-    ~BoardFixture() { eng::UserDefault::destroyInstance(); }
+    ~BoardFixture() { GameWorld::reset(); }
 
     void load(const std::vector<std::string>& rowsTopDown) {
         ASSERT_EQ(rowsTopDown.size(), 7u);

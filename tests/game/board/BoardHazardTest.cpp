@@ -5,6 +5,7 @@
 #include "game/board/BoardLayer.h"
 #include "game/board/BoardRecorder.h"
 #include "tests/game/board/BoardFixture.h"
+#include "game/app/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct StageBoard {
     BoardLayer* board = nullptr;
 
     StageBoard(int type, int amount) {
-        eng::UserDefault::destroyInstance();
+        GameWorld::reset();
         srand48(11);
         ConfigCopyData stage;
         stage.id = 1;
@@ -30,7 +31,7 @@ struct StageBoard {
         harness.runScene(scene);
         harness.stepSeconds(0.5f);
     }
-    ~StageBoard() { eng::UserDefault::destroyInstance(); }
+    ~StageBoard() { GameWorld::reset(); }
 
     int count(ELE_TYPE type) const {
         int n = 0;

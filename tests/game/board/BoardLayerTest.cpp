@@ -2,12 +2,14 @@
 #include "tests/game/board/BoardFixture.h"
 
 #include "engine/scene/ParticleSystem.h"
+#include "game/app/GameWorld.h"
 #include "game/player/UserXmlEncryption.h"
 #include "tests/engine/platform/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -103,6 +105,10 @@ struct DragCase {
     bool played;
 };
 
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BoardDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(BoardDrag, SwapsOnlyBeyondTenUnits) {
@@ -122,9 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardDrag,
                                            DragCase{"down_10", 1, 2, 0, -10, false},
                                            DragCase{"down_11", 1, 2, 0, -11, true},
                                            DragCase{"diagonal_11", 0, 3, -11, 11, false}),
-                         [](const ::testing::TestParamInfo<DragCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST(BoardTap, SelectsDeselectsMovesTheSelectionAndSwaps) {
     BoardFixture f(kRedThree);
@@ -276,6 +280,10 @@ struct GradeCase {
     const char* picture;  // null: none
 };
 
+void PrintTo(const GradeCase& c, std::ostream* out) {
+    *out << "combo " << c.combo;
+}
+
 class BoardGrade : public ::testing::TestWithParam<GradeCase> {};
 
 TEST_P(BoardGrade, ChainLengthGivesItsPicture) {
@@ -302,7 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardGrade,
                          ::testing::Values(GradeCase{2, nullptr}, GradeCase{3, "good.png"},
                                            GradeCase{4, "good.png"}, GradeCase{5, "great.png"},
                                            GradeCase{6, "great.png"}, GradeCase{7, "pertect.png"},
-                                           GradeCase{9, "pertect.png"}));
+                                           GradeCase{9, "pertect.png"}),
+                         [](const ::testing::TestParamInfo<GradeCase>& info) {
+                             return "combo" + std::to_string(info.param.combo);
+                         });
 
 TEST(BoardGrade, AtMostOncePerTwoSecondsAcrossBattles) {
     BoardFixture f(kNoMove);
@@ -359,7 +370,7 @@ namespace {
 
 TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
     eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
     srand48(6);
     BoardRecorder* scene = BoardRecorder::create();
     BoardLayer* board = BoardLayer::create(5, true, ConfigCopyData{}, false, scene);
@@ -379,7 +390,7 @@ TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
     board->refresh(true);  // a full re-deal takes them; the first deal's stones do not return
     harness.stepSeconds(0.5f);
     for (int col = 0; col < 6; ++col) EXPECT_NE(board->safeGetCellType(0, col), ELE_STONE) << col;
-    eng::UserDefault::destroyInstance();
+    GameWorld::reset();
 }
 
 }  // namespace

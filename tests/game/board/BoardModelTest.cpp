@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ struct ShapeCase {
     const char* report;             // "key:r,c r,c|key:..." in report order
     int multiplier;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string reportText(const RemovalWave& wave) {
     std::string text;
@@ -146,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 "4:0,0 0,1 0,2 0,3 0,4 0,5 2,0 2,1 2,2",
                                 3}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(BoardBlasts, RowSweepFiresAnExplosiveItCrosses) {
     ModelFixture f({"Y G B Y B G", "G B Y G Y B", "R= R R B G* Y"});
@@ -252,6 +257,10 @@ struct MoveCase {
     int index, partner;  // slots
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MoveSearch : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveSearch, GivesBothSlotsOfTheMove) {
@@ -282,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The only "move" would pull R into the hole at (0,5): not a move.
         MoveCase{"never_into_a_hole", {"B G Y O B R", "G Y O B G Y", "Y O B R R ."}, false, -1, -1},
         MoveCase{"hypercube", {"B G Y O B G", "G Y O B G Y", "H O B G Y O"}, true, 0, 6}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(BoardGravity, GemsFallAndRefillSpawnsAboveEachColumn) {
     ModelFixture f({"R G B Y B G", ". B Y G Y B", "R . R B O Y"});

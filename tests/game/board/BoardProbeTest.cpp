@@ -10,6 +10,7 @@
 #include <algorithm>  // std::count of output lines
 #include <fstream>
 #include <sstream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ struct GoldenCase {
     const char* commands;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoardProbeGolden : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -172,13 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"command":"tap 3 0","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
              R"({"command":"tap 3 1","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})",
              R"({"command":"wait 1","played":false,"board":["B G Y B G Y","G Y B G Y B","Y B G Y B G","B G Y B G Y","G Y B G Y B","Y R G O B G","R G R R O Y"]})"}}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 struct MalformedCase {
     const char* name;
     std::string text;
     const char* error;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoardProbeMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -230,9 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "board.txt:10: 'stage' comes before any move"},
         MalformedCase{"unknown_ice_skill", std::string(kPlainBoard) + "ice all\n",
                       "board.txt:9: 'ice' takes 'row' or 'one'"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) {
-        return std::string(info.param.name);
-    });
+    eng::testsupport::CaseName());
 
 TEST(BoardProbe, DesktopEntryRunsAFile) {
     eng::EngineHarness harness;

@@ -1,7 +1,10 @@
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/ConfigText.h"
 #include "game/content/DataPool.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -11,6 +14,10 @@ struct FillCase {
     int value;
     const char* expected;
 };
+
+void PrintTo(const FillCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FillValue : public ::testing::TestWithParam<FillCase> {};
 
@@ -28,11 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"other conversions kept", "%s %n %x %d", 1, "%s %n %x 1"},
                       FillCase{"percent signs kept", "50%% off, %d left", 2, "50%% off, 2 left"},
                       FillCase{"lone percent at end", "100%", 9, "100%"},
-                      FillCase{"empty", "", 4, ""}));
+                      FillCase{"empty", "", 4, ""}),
+    eng::testsupport::CaseName());
 
 class ConfigTextTable : public ::testing::Test {
 protected:
-    void TearDown() override { DataPool::destroyInstance(); }
+    void TearDown() override {
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
+    }
 };
 
 TEST_F(ConfigTextTable, LoadsLanguageItems) {

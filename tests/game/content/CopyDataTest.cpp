@@ -2,11 +2,14 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/player/UserDataManager.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -14,12 +17,13 @@ namespace {
 class CopyDataLocks : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::UserDefault::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
         eng::FileUtils::getInstance()->setWritablePath(folder.path());
     }
     void TearDown() override {
-        eng::UserDefault::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
     }
 
     static CopyData stage(int id) {
@@ -41,6 +45,10 @@ struct LockCase {
     bool minerLocked;
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LockRules : public CopyDataLocks, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(LockRules, FollowThePreviousStage) {
@@ -61,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(CopyData, LockRules,
                                            LockCase{"previous mineral stage won", 2, 0, 3, true,
                                                     false},
                                            LockCase{"both won", 41, 3, 2, false, false},
-                                           LockCase{"negative stars", 7, -1, -2, true, true}));
+                                           LockCase{"negative stars", 7, -1, -2, true, true}),
+                         eng::testsupport::CaseName());
 
 TEST_F(CopyDataLocks, SecondStageOpensWithTheFirstStar) {
     CopyData second = stage(2);

@@ -1,9 +1,12 @@
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/DataPool.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -52,7 +55,10 @@ const char* const kBaseData = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class DataPoolTest : public ::testing::Test {
 protected:
-    void TearDown() override { DataPool::destroyInstance(); }
+    void TearDown() override {
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
+    }
     DataPool* pool() { return DataPool::getInstance(); }
 };
 
@@ -190,6 +196,10 @@ struct BrokenCase {
     const char* text;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BrokenBaseData : public DataPoolTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenBaseData, LeavesEveryTableEmpty) {
@@ -207,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"mismatched end tag", "<basedata><copy><item id=\"1\"/></map></basedata>"},
         BrokenCase{"cut short", "<basedata><copy><item id=\"1\" map_id=\"1\"/"},
         BrokenCase{"no root element", "<data><copy><item id=\"1\"/></copy></data>"},
-        BrokenCase{"empty text", ""}));
+        BrokenCase{"empty text", ""}),
+    eng::testsupport::CaseName());
 
 TEST_F(DataPoolTest, MissingSectionLeavesOnlyThatTableEmpty) {
     ASSERT_TRUE(pool()->loadFromXml(

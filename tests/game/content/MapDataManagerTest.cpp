@@ -1,5 +1,7 @@
 #include "game/content/MapDataManager.h"
 
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/CopyData.h"
 #include "game/content/DataPool.h"
 #include "game/content/MapData.h"
@@ -7,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
 class MapDataManagerTest : public ::testing::Test {
 protected:
-    void TearDown() override { DataPool::destroyInstance(); }
+    void TearDown() override {
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
+    }
 
     MapDataManager& load(const char* xml) {
         DataPool* pool = DataPool::getInstance();
@@ -75,6 +81,10 @@ struct MapLockCase {
     bool locked;
 };
 
+void PrintTo(const MapLockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MapLock : public MapDataManagerTest, public ::testing::WithParamInterface<MapLockCase> {};
 
 TEST_P(MapLock, FollowsThePreviousMap) {
@@ -94,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapLockCase{"previous map with a stage",
                     "<basedata><map><item id=\"0\"/><item id=\"1\"/></map>"
                     "<copy><item id=\"0\" map_id=\"0\"/></copy></basedata>",
-                    1, false}));
+                    1, false}),
+    eng::testsupport::CaseName());
 
 }  // namespace

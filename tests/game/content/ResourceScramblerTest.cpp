@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ struct NameCase {
     const char* table;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class StoredNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(StoredNames, FollowTheReaderRules) {
@@ -82,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(ResourceScrambler, StoredNames,
                                            NameCase{"copy_scene_bg1.jpg", "copy_scene_bg1.lwm", ""},
                                            NameCase{"fairy.json", "fairy..lwm", "fairy.mpp"},
                                            NameCase{"basedata.xml", "basedata.lwm", "basedata.mpp"},
-                                           NameCase{"Loading.csb", "Loading.lwm", ""}));
+                                           NameCase{"Loading.csb", "Loading.lwm", ""}),
+                         eng::testsupport::CaseName());
 
 class ResourceScramblerFolder : public ::testing::Test {
 protected:
@@ -192,6 +198,10 @@ struct DeleteCase {
     std::vector<std::string> deleted;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DeleteOldFiles : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteOldFiles, RemovesOnlyReplacedFiles) {
@@ -218,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeleteCase{"plain pictures with a stored form", 0, {"a.png"}},
                       DeleteCase{"plain tables with a stored form", 1, {"t.xml"}},
                       DeleteCase{"stored pictures", 2, {"a.lwm"}},
-                      DeleteCase{"unknown mode", 3, {}}));
+                      DeleteCase{"unknown mode", 3, {}}),
+    eng::testsupport::CaseName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ struct ExitCase {
     int status;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ScrambleToolUsage : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ScrambleToolUsage, RejectsBadCommandLines) {
@@ -46,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(ScrambleTool, ScrambleToolUsage,
                                            ExitCase{"unknown option", "list /tmp --fast", 2},
                                            ExitCase{"mode out of range", "clean /tmp 3", 2},
                                            ExitCase{"mode not a digit", "clean /tmp x", 2},
-                                           ExitCase{"table without output", "table in.xml", 2}));
+                                           ExitCase{"table without output", "table in.xml", 2}),
+                         eng::testsupport::CaseName());
 
 TEST(ScrambleTool, PreparesAFolderAndReportsRefusals) {
     TempFolder folder;

@@ -4,6 +4,8 @@
 #include "engine/assets/Image.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/ResourceScrambler.h"
 
 #include "TempFolder.h"
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -56,8 +59,8 @@ protected:
         files->setResolver(std::make_unique<ScrambledFileResolver>());
     }
     void TearDown() override {
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
     }
 
     TempFolder folder;
@@ -93,6 +96,10 @@ struct MissingTextCase {
     const char* request;
 };
 
+void PrintTo(const MissingTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MissingText : public ScrambledFileResolverTest,
                     public ::testing::WithParamInterface<MissingTextCase> {};
 
@@ -106,7 +113,8 @@ TEST_P(MissingText, ReadsAsEmpty) {
 INSTANTIATE_TEST_SUITE_P(ScrambledFileResolver, MissingText,
                          ::testing::Values(MissingTextCase{"xml without fallback", "basetext.xml"},
                                            MissingTextCase{"json without stored form", "shop.json"},
-                                           MissingTextCase{"empty name", ""}));
+                                           MissingTextCase{"empty name", ""}),
+                         eng::testsupport::CaseName());
 
 TEST_F(ScrambledFileResolverTest, MissingPictureResolvesToItsStoredForm) {
     std::vector<uint8_t> png = smallPng();

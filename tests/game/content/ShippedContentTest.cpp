@@ -1,4 +1,6 @@
 #include "engine/assets/FileUtils.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/content/CopyData.h"
 #include "game/content/DataPool.h"
 #include "game/content/MapData.h"
@@ -32,8 +34,8 @@ protected:
         pool->loadUserData();
     }
     static void TearDownTestSuite() {
-        DataPool::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
     }
 
     static DataPool* pool() { return DataPool::getInstance(); }

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ class SkillManagerTest : public PlayerStoreFixture {
 protected:
     void SetUp() override {
         PlayerStoreFixture::SetUp();
-        eng::NotificationCenter::destroyInstance();
         writeResource("fairy.json", R"([
             {"Fairy_Id": 100001, "Fairy_Name": "Rippla", "Skill_Name": "Tide Turn",
              "Skill_Description": "Turns #Skill_Integer# gems.", "Skill_Object": 0,
@@ -67,10 +67,6 @@ protected:
             {"Player_Level": 2, "Player_Exp": 144, "Player_Hp": "lots", "Player_FairyLevel": 6,
              "Player_Action": 30}
         ]})");
-    }
-    void TearDown() override {
-        eng::NotificationCenter::destroyInstance();
-        PlayerStoreFixture::TearDown();
     }
 };
 
@@ -157,6 +153,10 @@ struct BrokenFilesCase {
     const char* playerUpdate;
 };
 
+void PrintTo(const BrokenFilesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const BrokenFilesCase& c) {
     return out << c.name;
 }
@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(SkillManager, BrokenFiles,
                          ::testing::Values(BrokenFilesCase{"empty files", "", "", ""},
                                            BrokenFilesCase{"not JSON", "[{", "{\"100001\":", "}"},
                                            BrokenFilesCase{"wrong roots", "{}", "[]",
-                                                           "{\"playerData\": {}}"}));
+                                                           "{\"playerData\": {}}"}),
+                         eng::testsupport::CaseName());
 
 TEST_F(SkillManagerTest, TouchingAFairyPostsItsSkillType) {
     writeResource("fairy.json", R"([{"Fairy_Id": 100013, "Skill_Type": 13}])");

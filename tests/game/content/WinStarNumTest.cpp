@@ -1,9 +1,11 @@
 #include "game/content/WinStarNum.h"
 
+#include "game/app/GameWorld.h"
 #include "game/content/ConfigCopy.h"
 #include "game/content/DataPool.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ struct StarCase {
     int stars;
 };
 
+void PrintTo(const StarCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class StarRating : public ::testing::TestWithParam<StarCase> {};
 
 TEST_P(StarRating, RatesAgainstTheStageThresholds) {
@@ -51,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{"wall below the lowest hit points", 5, 50.0f, 1000, 1},
                       StarCase{"score at the middle threshold", 100, 50.0f, 500, 1},
                       StarCase{"score just above the middle", 100, 50.0f, 501, 2},
-                      StarCase{"nothing met still wins one star", 0, 999.0f, 0, 1}));
+                      StarCase{"nothing met still wins one star", 0, 999.0f, 0, 1}),
+    eng::testsupport::CaseName());
 
 TEST(WinStarNum, ZeroTimeLimitsAreNotChecked) {
     ConfigCopyData copy = ratedStage();
@@ -82,7 +89,7 @@ TEST(WinStarNum, ReadsTheStageById) {
     // An unknown stage has all thresholds at 0: any positive score earns three stars.
     EXPECT_EQ(base::getWinStarNum(1, 1.0f, 1, 77), 3);
     EXPECT_EQ(base::getWinStarNum(1, 1.0f, 0, 77), 1);
-    DataPool::destroyInstance();
+    GameWorld::reset();
 }
 
 }  // namespace

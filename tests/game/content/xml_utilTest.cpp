@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ struct AttributeCase {
     float expectedFloat;
     int64_t expectedInt64;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class AttributeValues : public ::testing::TestWithParam<AttributeCase> {};
 
@@ -36,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AttributeCase{"empty", "<item v=\"\"/>", 0, 0.0f, 0},
                       AttributeCase{"leading digits", "<item v=\"12px\"/>", 12, 12.0f, 12},
                       AttributeCase{"beyond int", "<item v=\"99999999999\"/>", 2147483647,
-                                    99999999999.0f, 99999999999LL}));
+                                    99999999999.0f, 99999999999LL}),
+    eng::testsupport::CaseName());
 
 TEST(XmlUtil, TextAndElementReaders) {
     TiXmlDocument document;

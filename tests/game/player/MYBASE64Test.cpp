@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <string>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ struct Base64Case {
     std::string plain;
     std::string encoded;
 };
+
+void PrintTo(const Base64Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Base64Vectors : public ::testing::TestWithParam<Base64Case> {};
 
@@ -37,12 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         Base64Case{"true as stored", "bool", "Ym9vbA=="},
         Base64Case{"last letters of the alphabet", std::string("\xfb\xff\xbf", 3), "+/+/"},
         Base64Case{"zero bytes", std::string("\0\0\0\0", 4), "AAAAAA=="}),
-    [](const ::testing::TestParamInfo<Base64Case>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST(MYBASE64, EveryByteValueSurvivesARoundTrip) {
     std::string all;
@@ -58,6 +58,10 @@ struct BadInputCase {
     std::string text;
     std::string decoded;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::ostream& operator<<(std::ostream& out, const BadInputCase& c) {
     return out << c.name;
@@ -78,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(MYBASE64, Base64BadInput,
                                            BadInputCase{"single trailing character", "Zm9vY",
                                                         "foo"},
                                            BadInputCase{"missing padding", "Zm8", "fo"},
-                                           BadInputCase{"high byte", "Zm9v\xc3\xa9", "foo"}));
+                                           BadInputCase{"high byte", "Zm9v\xc3\xa9", "foo"}),
+                         eng::testsupport::CaseName());
 
 TEST(MYBASE64, NullBytesEncodeToNothing) {
     EXPECT_EQ(MYBASE64::base64_encode(nullptr, 5), "");

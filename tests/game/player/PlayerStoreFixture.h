@@ -4,6 +4,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/testing/EngineHarness.h"
+#include "game/app/GameWorld.h"
 #include "game/app/SoundManger.h"
 #include "game/content/SkillManager.h"
 #include "game/host/MobClickCpp.h"
@@ -100,13 +102,8 @@ protected:
 
 private:
     static void resetSingletons() {
-        SoundManger::destroyInstance();
-        eng::AudioEngine::destroyInstance();
-        SkillManager::destroyInstance();
-        UserDataManager::unloadVipData();
-        umeng::MobClickCpp::clearEvents();
-        eng::UserDefault::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        GameWorld::reset();
+        eng::EngineHarness::resetEngine();
     }
 
     std::string m_dir;

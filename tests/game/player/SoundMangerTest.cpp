@@ -2,10 +2,14 @@
 
 #include "PlayerStoreFixture.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Value.h"
+#include "engine/core/NotificationCenter.h"
+#include "game/player/UserDataManager.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <string>
 #include <vector>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -171,8 +175,12 @@ struct CurrencyCase {
     bool sound;
     bool accepted;
     int after;
-    std::vector<std::string> played;
+    std::vector<std::string> asked;  // the sounds asked for through the store's notification
 };
+
+void PrintTo(const CurrencyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::ostream& operator<<(std::ostream& out, const CurrencyCase& c) {
     return out << c.name;
@@ -180,8 +188,17 @@ std::ostream& operator<<(std::ostream& out, const CurrencyCase& c) {
 
 class Currencies : public SoundMangerTest, public ::testing::WithParamInterface<CurrencyCase> {};
 
-TEST_P(Currencies, ChangeOnlyWhenTheBalanceStaysPositiveAndSoundWhenAsked) {
+TEST_P(Currencies, ChangeOnlyWhenTheBalanceStaysPositiveAndAskForTheSoundWhenTold) {
     const CurrencyCase& c = GetParam();
+    std::vector<std::string> asked;
+    int observer = 0;
+    eng::NotificationCenter::getInstance()->addObserver(
+        &observer,
+        [&asked](eng::Ref* payload) {
+            if (auto* name = dynamic_cast<eng::String*>(payload))
+                asked.push_back(name->getString());
+        },
+        UserDataManager::kSoundNotification);
     const char* key = c.gold ? "goldNumber" : "diamondNumber";
     UserXmlEncryption::setUserDataIntegerForKey(key, c.start);
     bool accepted = c.gold ? UserDataManager::setUserGold(c.delta, c.sound)
@@ -189,7 +206,9 @@ TEST_P(Currencies, ChangeOnlyWhenTheBalanceStaysPositiveAndSoundWhenAsked) {
     EXPECT_EQ(accepted, c.accepted) << c.name;
     EXPECT_EQ(c.gold ? UserDataManager::getUserGold() : UserDataManager::getUserDiamond(), c.after)
         << c.name;
-    EXPECT_EQ(effectsPlayed(), c.played) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_TRUE(effectsPlayed().empty()) << "the store itself plays nothing";
+    eng::NotificationCenter::getInstance()->removeAllObservers(&observer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,13 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         CurrencyCase{"diamonds gained", false, 5, 10, true, true, 15, {"diamond_change.mp3"}},
         CurrencyCase{"diamonds overspent", false, 5, -6, true, false, 5, {}},
         CurrencyCase{"diamonds of zero", false, 5, 0, true, true, 5, {"diamond_change.mp3"}},
-        CurrencyCase{"diamonds quietly", false, 5, -5, false, true, 0, {}}));
-
-TEST_F(SoundMangerTest, CurrencySoundsFollowTheEffectSwitch) {
-    SoundManger::getInstance()->pauseEffect();
-    EXPECT_TRUE(UserDataManager::setUserGold(10, true));
-    EXPECT_TRUE(UserDataManager::setUserDiamond(10, true));
-    EXPECT_TRUE(effectsPlayed().empty());
-}
+        CurrencyCase{"diamonds quietly", false, 5, -5, false, true, 0, {}}),
+    eng::testsupport::CaseName());
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "game/player/UserDataManager.h"
 
 #include "PlayerStoreFixture.h"
+#include "engine/base/Value.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/player/UserXmlEncryption.h"
 
 #include <ostream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -104,6 +107,10 @@ struct LevelCase {
     int expAfter;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const LevelCase& c) {
     return out << c.name;
 }
@@ -115,9 +122,22 @@ TEST_P(LevelUps, RaiseAtMostOneLevelPerGain) {
     const LevelCase& c = GetParam();
     UserXmlEncryption::setUserDataIntegerForKey("userLevel", c.level);
     Store::setUserNowExp(c.storedExp);
+    std::vector<long long> posted;
+    int observer = 0;
+    eng::NotificationCenter::getInstance()->addObserver(
+        &observer,
+        [&posted](eng::Ref* payload) {
+            if (auto* level = dynamic_cast<eng::Integer*>(payload))
+                posted.push_back(level->getValue());
+        },
+        Store::kLevelUpNotification);
     EXPECT_EQ(Store::setUserLevelPercent(c.gain), c.leveledUp) << c.name;
     EXPECT_EQ(Store::getUserLevel(), c.levelAfter) << c.name;
     EXPECT_EQ(Store::getUserNowExp(), c.expAfter) << c.name;
+    std::vector<long long> expected;
+    if (c.leveledUp) expected.push_back(c.levelAfter);
+    EXPECT_EQ(posted, expected) << c.name << ": a level-up is posted with the new level";
+    eng::NotificationCenter::getInstance()->removeAllObservers(&observer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"a big gain raises one level only", 12, 1000, 1400, true, 13, 1200},
                       LevelCase{"a missing row needs nothing", 4, 0, 5, true, 5, 5},
                       LevelCase{"nothing gained on a missing row", 4, 0, 0, false, 4, 0},
-                      LevelCase{"top level never levels up", 50, 100, 20000, false, 50, 20100}));
+                      LevelCase{"top level never levels up", 50, 100, 20000, false, 50, 20100}),
+    eng::testsupport::CaseName());
 
 TEST_F(UserDataManagerProgressTest, ALevelUpIsReportedToAnalytics) {
     UserXmlEncryption::setUserDataIntegerForKey("userLevel", 2);
@@ -161,6 +182,10 @@ struct VipCase {
     int expAfter;
 };
 
+void PrintTo(const VipCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const VipCase& c) {
     return out << c.name;
 }
@@ -190,6 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VipCase{"a gain of zero re-evaluates the level", 0, 15, 0, true, 1, 5},
                       VipCase{"a gain of zero below the need", 0, 3, 0, false, 0, 3},
                       VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}));
+                      VipCase{"a gain of zero never raises", 0, 15, 0, false, 0, 15},
+                      VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}),
+    eng::testsupport::CaseName());
 
 TEST_F(UserDataManagerProgressTest, AMissingVipTableNeverRaisesTheVipLevel) {
     UserDataManager::unloadVipData();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <ostream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -191,6 +192,10 @@ struct CopyIdCase {
     int after;
 };
 
+void PrintTo(const CopyIdCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const CopyIdCase& c) {
     return out << c.name;
 }
@@ -211,7 +216,8 @@ TEST_P(RaiseOnlyMarkers, StoreOnlyAHigherStage) {
 INSTANTIATE_TEST_SUITE_P(UserDataManager, RaiseOnlyMarkers,
                          ::testing::Values(CopyIdCase{"higher", 4, 5, 0, 5},
                                            CopyIdCase{"same", 4, 4, 4, 4},
-                                           CopyIdCase{"lower", 4, 2, 4, 4}));
+                                           CopyIdCase{"lower", 4, 2, 4, 4}),
+                         eng::testsupport::CaseName());
 
 struct ArenaCase {
     const char* name;
@@ -221,6 +227,10 @@ struct ArenaCase {
     int offered;
     int bestAfter;
 };
+
+void PrintTo(const ArenaCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::ostream& operator<<(std::ostream& out, const ArenaCase& c) {
     return out << c.name;
@@ -243,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArenaCase{"better than the best", true, 5, 10, 3, 3},
                       ArenaCase{"worse than the best keeps it", true, 5, 10, 8, 5},
                       ArenaCase{"no rank offered keeps the best", true, 5, 10, 0, 5},
-                      ArenaCase{"best of none is replaced", true, 0, 0, 12, 12}));
+                      ArenaCase{"best of none is replaced", true, 0, 0, 12, 12}),
+    eng::testsupport::CaseName());
 
 TEST_F(UserDataManagerTest, BestArenaRankFallsBackToTheCurrentRank) {
     UserXmlEncryption::setUserDataIntegerForKey("userArenaRank", 17);

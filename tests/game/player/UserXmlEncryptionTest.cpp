@@ -7,6 +7,7 @@
 #include <climits>
 
 #include <ostream>
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ struct StoredTextCase {
     double asDouble;
 };
 
+void PrintTo(const StoredTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::ostream& operator<<(std::ostream& out, const StoredTextCase& c) {
     return out << c.name;
 }
@@ -100,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredTextCase{"beyond int", "3000000000", INT_MAX, 3000000000LL, 3e9},
                       StoredTextCase{"below int", "-3000000000", INT_MIN, -3000000000LL, -3e9},
                       StoredTextCase{"not finite", "nan", 0, 0, 0.0},
-                      StoredTextCase{"infinite", "inf", 0, 0, 0.0}));
+                      StoredTextCase{"infinite", "inf", 0, 0, 0.0}),
+    eng::testsupport::CaseName());
 
 TEST_F(UserXmlEncryptionTest, BoolsReadOnlyTheirOwnTwoWords) {
     storeEncoded("other", "true");

@@ -25,8 +25,6 @@ protected:
         o.outFnt = harness.getWritableDir() + "digits.fnt";
         return o;
     }
-    ~FontGeneratorTest() override { eng::BMFontConfiguration::clearCache(); }
-
     eng::EngineHarness harness;
 };
 

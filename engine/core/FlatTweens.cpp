@@ -1,0 +1,582 @@
+#include "engine/core/FlatTweens.h"
+
+#include "engine/core/FlatTweensStep.h"
+
+#include "engine/action/ActionInterval.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/EaseBounceOut.h"
+#include "engine/action/EaseIn.h"
+#include "engine/action/EaseInOut.h"
+#include "engine/action/EaseOut.h"
+#include "engine/action/EaseSineIn.h"
+#include "engine/action/EaseSineInOut.h"
+#include "engine/action/EaseSineOut.h"
+#include "engine/action/Easing.h"
+#include "engine/action/FadeIn.h"
+#include "engine/action/FadeOut.h"
+#include "engine/action/FadeTo.h"
+#include "engine/action/MoveTo.h"
+#include "engine/action/Repeat.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/RotateBy.h"
+#include "engine/action/RotateTo.h"
+#include "engine/action/ScaleBy.h"
+#include "engine/action/ScaleTo.h"
+#include "engine/action/Sequence.h"
+#include "engine/action/Spawn.h"
+#include "engine/action/TintTo.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>  // std::min of the leftovers of a spawn's parts
+#include <cmath>      // std::fmod and std::lround, as the rotation and tint actions use them
+#include <limits>
+#include <typeinfo>  // exact classes: a class derived elsewhere keeps its own overrides
+
+namespace eng {
+
+using Op = FlatTweens::Op;
+using Kind = FlatTweens::Op::Kind;
+
+namespace {
+
+constexpr uint32_t kRemoved = ~0u;
+constexpr uint32_t kNoHot = FlatTweens::kNoHot;
+constexpr double kEpsilonSec = ActionInterval::kTimeEpsilonSec;
+
+bool isComposite(Kind kind) {
+    return kind == Kind::Sequence || kind == Kind::Spawn || kind == Kind::Repeat ||
+           kind == Kind::RepeatForever;
+}
+
+bool isEase(Kind kind) {
+    return kind >= Kind::EaseIn && kind <= Kind::EaseBounceOut;
+}
+
+// The start values, as each action's startWithTarget takes them.
+void startLeaf(Op* op, Node* target) {
+    switch (op->kind) {
+        case Kind::MoveTo: {
+            Vec2 start = target->getPosition();
+            Vec2 span = Vec2(op->v[0], op->v[1]) - start;
+            op->v[2] = start.x;
+            op->v[3] = start.y;
+            op->v[4] = span.x;
+            op->v[5] = span.y;
+            break;
+        }
+        case Kind::MoveBy: {
+            Vec2 start = target->getPosition();
+            Vec2 span = (start + Vec2(op->v[0], op->v[1])) - start;
+            op->v[2] = start.x;
+            op->v[3] = start.y;
+            op->v[4] = span.x;
+            op->v[5] = span.y;
+            break;
+        }
+        case Kind::Fade:
+            op->v[1] = target->getOpacity();
+            op->v[2] = op->v[0] - op->v[1];
+            break;
+        case Kind::ScaleTo:
+            op->v[2] = target->getScaleX();
+            op->v[3] = target->getScaleY();
+            break;
+        case Kind::ScaleBy:
+            op->v[2] = target->getScaleX();
+            op->v[3] = target->getScaleY();
+            op->v[4] = op->v[2] * op->v[0];
+            op->v[5] = op->v[3] * op->v[1];
+            break;
+        case Kind::RotateTo: {
+            op->v[1] = target->getRotation();
+            float diff = std::fmod(op->v[0] - op->v[1], 360.0f);
+            if (diff > 180.0f) diff -= 360.0f;
+            if (diff <= -180.0f) diff += 360.0f;
+            op->v[2] = diff;
+            break;
+        }
+        case Kind::RotateBy:
+            op->v[1] = target->getRotation();
+            break;
+        case Kind::Tint: {
+            const Color3B& color = target->getColor();
+            op->v[3] = color.r;
+            op->v[4] = color.g;
+            op->v[5] = color.b;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+uint8_t mixChannel(float from, float to, float t) {
+    return static_cast<uint8_t>(std::lround(from + (to - from) * t));
+}
+
+void applyEase(Op* op, Node* target, float t);
+
+// Progress t of a leaf or an ease, as each action's update(t) applies it. Node's own setters
+// are called by name: the node's fields are written without a virtual call.
+[[gnu::always_inline]] inline void applyAt(Op* op, Node* target, float t) {
+    switch (op->kind) {
+        case Kind::MoveTo:
+            FlatTweens::writePosition(
+                target, t >= 1.0f ? Vec2(op->v[0], op->v[1])
+                                  : Vec2(op->v[2], op->v[3]) + Vec2(op->v[4], op->v[5]) * t);
+            return;
+        case Kind::MoveBy: {
+            Vec2 start(op->v[2], op->v[3]);
+            FlatTweens::writePosition(target, t >= 1.0f ? start + Vec2(op->v[0], op->v[1])
+                                                        : start + Vec2(op->v[4], op->v[5]) * t);
+            return;
+        }
+        case Kind::Fade: {
+            if (t >= 1.0f) {
+                FlatTweens::writeOpacity(target, static_cast<uint8_t>(op->v[0]));
+                return;
+            }
+            // Opacities are not negative, so adding one half rounds to the nearest.
+            float value = op->v[1] + op->v[2] * t;
+            FlatTweens::writeOpacity(target, static_cast<uint8_t>(value + 0.5f));
+            return;
+        }
+        case Kind::ScaleTo:
+        case Kind::ScaleBy: {
+            const float* end = op->kind == Kind::ScaleTo ? &op->v[0] : &op->v[4];
+            if (t >= 1.0f) {
+                FlatTweens::writeScale(target, end[0], end[1]);
+                return;
+            }
+            FlatTweens::writeScale(target, op->v[2] + (end[0] - op->v[2]) * t,
+                                   op->v[3] + (end[1] - op->v[3]) * t);
+            return;
+        }
+        case Kind::RotateTo:
+            FlatTweens::writeRotation(target, t >= 1.0f ? op->v[0] : op->v[1] + op->v[2] * t);
+            return;
+        case Kind::RotateBy:
+            FlatTweens::writeRotation(target, op->v[1] + op->v[0] * (t >= 1.0f ? 1.0f : t));
+            return;
+        case Kind::Tint:
+            if (t >= 1.0f) {
+                FlatTweens::writeColor(
+                    target, {static_cast<uint8_t>(op->v[0]), static_cast<uint8_t>(op->v[1]),
+                             static_cast<uint8_t>(op->v[2])});
+                return;
+            }
+            FlatTweens::writeColor(
+                target, {mixChannel(op->v[3], op->v[0], t), mixChannel(op->v[4], op->v[1], t),
+                         mixChannel(op->v[5], op->v[2], t)});
+            return;
+        case Kind::Delay:
+            return;
+        default:
+            applyEase(op, target, t);
+            return;
+    }
+}
+
+void applyEase(Op* op, Node* target, float t) {
+    if (!isEase(op->kind)) return;
+    float eased = 1.0f;
+    if (t < 1.0f) {
+        switch (op->kind) {
+            case Kind::EaseIn:
+                eased = easing::in(t, op->v[0]);
+                break;
+            case Kind::EaseOut:
+                eased = easing::out(t, op->v[0]);
+                break;
+            case Kind::EaseInOut:
+                eased = easing::inOut(t, op->v[0]);
+                break;
+            case Kind::EaseSineIn:
+                eased = easing::sineIn(t);
+                break;
+            case Kind::EaseSineOut:
+                eased = easing::sineOut(t);
+                break;
+            case Kind::EaseSineInOut:
+                eased = easing::sineInOut(t);
+                break;
+            default:
+                eased = easing::bounceOut(t);
+                break;
+        }
+    }
+    applyAt(op + 1, target, eased);
+}
+
+void startOp(Op* op, Node* target) {
+    op->elapsedSec = 0.0;
+    op->done = false;
+    switch (op->kind) {
+        case Kind::Sequence:
+            op->cursor = 1;
+            startOp(op + 1, target);
+            op->started = true;
+            return;
+        case Kind::Spawn:
+            for (uint16_t part = 1; part < op->size; part += op[part].size) {
+                op[part].finished = false;
+                startOp(op + part, target);
+            }
+            return;
+        case Kind::Repeat:
+            op->count = 0;
+            if (op->times > 0) startOp(op + 1, target);
+            return;
+        case Kind::RepeatForever:
+            startOp(op + 1, target);
+            return;
+        default:
+            break;
+    }
+    if (isEase(op->kind)) {
+        startOp(op + 1, target);
+        return;
+    }
+    startLeaf(op, target);
+}
+
+// The clock of every interval: adds dtSec, applies the progress, and on reaching the duration
+// applies exactly 1 and returns the surplus (a surplus within the tolerance is rounding).
+[[gnu::always_inline]] inline float advance(Op* op, Node* target, float dtSec) {
+    if (op->done) return dtSec;
+    op->elapsedSec += dtSec;
+    double duration = op->durationSec;
+    if (op->elapsedSec + kEpsilonSec >= duration) {
+        op->done = true;
+        applyAt(op, target, 1.0f);
+        double leftover = op->elapsedSec - duration;
+        return leftover > kEpsilonSec ? static_cast<float>(leftover) : 0.0f;
+    }
+    applyAt(op, target, static_cast<float>(op->elapsedSec / duration));
+    return 0.0f;
+}
+
+float stepOp(Op* op, Node* target, float dtSec);
+
+// A part of a composite: an interval is stepped in place, a composite through stepOp.
+[[gnu::always_inline]] inline float stepPart(Op* op, Node* target, float dtSec) {
+    return isComposite(op->kind) ? stepOp(op, target, dtSec) : advance(op, target, dtSec);
+}
+
+[[gnu::always_inline]] inline float stepSequence(Op* op, Node* target, float dtSec) {
+    if (op->done) return dtSec;
+    float remaining = dtSec;
+    while (op->cursor < op->size) {
+        Op* part = op + op->cursor;
+        if (!op->started) {
+            startOp(part, target);
+            op->started = true;
+        }
+        float left = stepPart(part, target, remaining);
+        if (!part->done) return 0.0f;
+        op->cursor = static_cast<uint16_t>(op->cursor + part->size);
+        op->started = false;
+        remaining = left;
+    }
+    op->done = true;
+    return remaining;
+}
+
+float stepSpawn(Op* op, Node* target, float dtSec) {
+    if (op->done) return dtSec;
+    float leftover = dtSec;
+    bool allDone = true;
+    for (uint16_t index = 1; index < op->size; index += op[index].size) {
+        Op* part = op + index;
+        if (part->finished) continue;
+        float left = stepPart(part, target, dtSec);
+        if (part->done) {
+            part->finished = true;
+            leftover = std::min(leftover, left);
+        } else {
+            allDone = false;
+        }
+    }
+    if (!allDone) return 0.0f;
+    op->done = true;
+    return leftover;
+}
+
+float stepRepeat(Op* op, Node* target, float dtSec) {
+    if (op->done) return dtSec;
+    if (op->times == 0) {
+        op->done = true;
+        return dtSec;
+    }
+    Op* inner = op + 1;
+    float remaining = dtSec;
+    while (true) {
+        float left = stepPart(inner, target, remaining);
+        if (!inner->done) return 0.0f;
+        ++op->count;
+        if (op->count >= op->times) {
+            op->done = true;
+            return left;
+        }
+        startOp(inner, target);
+        remaining = left;
+    }
+}
+
+[[gnu::always_inline]] inline float stepRepeatForever(Op* op, Node* target, float dtSec) {
+    Op* inner = op + 1;
+    float remaining = dtSec;
+    while (true) {
+        // The usual shape, a sequence of intervals repeated, is stepped without a call.
+        float left = inner->kind == Kind::Sequence ? stepSequence(inner, target, remaining)
+                                                   : stepPart(inner, target, remaining);
+        if (!inner->done) return 0.0f;
+        startOp(inner, target);
+        // A pass that takes no time would loop for ever within one step.
+        if (inner->durationSec <= 0.0f || left <= 0.0f) return 0.0f;
+        remaining = left;
+    }
+}
+
+float stepOp(Op* op, Node* target, float dtSec) {
+    switch (op->kind) {
+        case Kind::Sequence:
+            return stepSequence(op, target, dtSec);
+        case Kind::Spawn:
+            return stepSpawn(op, target, dtSec);
+        case Kind::Repeat:
+            return stepRepeat(op, target, dtSec);
+        case Kind::RepeatForever:
+            return stepRepeatForever(op, target, dtSec);
+        default:
+            return advance(op, target, dtSec);
+    }
+}
+
+// The one interval that a step of the whole tree would reach, or kNoHot when a spawn runs
+// several at once or the tree has ended.
+uint32_t findHot(const Op* ops, uint32_t index) {
+    while (true) {
+        const Op& op = ops[index];
+        if (op.done) return kNoHot;
+        switch (op.kind) {
+            case Kind::Sequence:
+                if (op.cursor >= op.size || !op.started) return kNoHot;
+                index += op.cursor;
+                break;
+            case Kind::Repeat:
+                if (op.count >= op.times) return kNoHot;
+                index += 1;
+                break;
+            case Kind::RepeatForever:
+                index += 1;
+                break;
+            case Kind::Spawn:
+                return kNoHot;
+            default:
+                return index;
+        }
+    }
+}
+
+template <typename T>
+bool isExactly(const Action* action) {
+    return typeid(*action) == typeid(T);
+}
+
+}  // namespace
+
+int32_t FlatTweens::add(const Action* action, Node* target, uint64_t addedFrame) {
+    const std::size_t firstOp = m_ops.size();
+    if (!build(action) || m_ops.size() - firstOp > std::numeric_limits<uint16_t>::max()) {
+        m_ops.resize(firstOp);
+        return kNone;
+    }
+    int32_t slot;
+    if (m_freeSlots.empty()) {
+        slot = static_cast<int32_t>(m_tracks.size());
+        m_tracks.push_back({});
+    } else {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    }
+    Track& track = m_tracks[slot];
+    track = Track{};
+    track.target = target;
+    track.addedFrame = addedFrame;
+    track.firstOp = static_cast<uint32_t>(firstOp);
+    track.live = true;
+    m_ops[firstOp].owner = static_cast<uint32_t>(slot);
+    startOp(&m_ops[firstOp], target);
+    refreshHot(track);
+    return slot;
+}
+
+// Appends the records of action and its parts; false when something in it is not flat.
+bool FlatTweens::build(const Action* action) {
+    if (action == nullptr) return false;
+    const std::size_t index = m_ops.size();
+    m_ops.push_back({});
+    Op op{};
+    op.owner = kRemoved;
+    op.size = 1;
+    std::vector<const FiniteTimeAction*> parts;
+    if (isExactly<MoveTo>(action)) {
+        auto* move = static_cast<const MoveTo*>(action);
+        op.kind = Kind::MoveTo;
+        op.v[0] = move->m_endPosition.x;
+        op.v[1] = move->m_endPosition.y;
+    } else if (isExactly<MoveBy>(action)) {
+        auto* move = static_cast<const MoveBy*>(action);
+        op.kind = Kind::MoveBy;
+        op.v[0] = move->m_delta.x;
+        op.v[1] = move->m_delta.y;
+    } else if (isExactly<FadeTo>(action) || isExactly<FadeIn>(action) ||
+               isExactly<FadeOut>(action)) {
+        op.kind = Kind::Fade;
+        op.v[0] = static_cast<const FadeTo*>(action)->m_endOpacity;
+    } else if (isExactly<ScaleTo>(action)) {
+        auto* scale = static_cast<const ScaleTo*>(action);
+        op.kind = Kind::ScaleTo;
+        op.v[0] = scale->m_endScaleX;
+        op.v[1] = scale->m_endScaleY;
+    } else if (isExactly<ScaleBy>(action)) {
+        auto* scale = static_cast<const ScaleBy*>(action);
+        op.kind = Kind::ScaleBy;
+        op.v[0] = scale->m_factorX;
+        op.v[1] = scale->m_factorY;
+    } else if (isExactly<RotateTo>(action)) {
+        op.kind = Kind::RotateTo;
+        op.v[0] = static_cast<const RotateTo*>(action)->m_endDeg;
+    } else if (isExactly<RotateBy>(action)) {
+        op.kind = Kind::RotateBy;
+        op.v[0] = static_cast<const RotateBy*>(action)->m_deltaDeg;
+    } else if (isExactly<TintTo>(action)) {
+        const Color3B& end = static_cast<const TintTo*>(action)->m_endColor;
+        op.kind = Kind::Tint;
+        op.v[0] = end.r;
+        op.v[1] = end.g;
+        op.v[2] = end.b;
+    } else if (isExactly<DelayTime>(action)) {
+        op.kind = Kind::Delay;
+    } else if (isExactly<Sequence>(action)) {
+        op.kind = Kind::Sequence;
+        for (const auto& part : static_cast<const Sequence*>(action)->m_actions) {
+            parts.push_back(part.get());
+        }
+    } else if (isExactly<Spawn>(action)) {
+        op.kind = Kind::Spawn;
+        for (const auto& part : static_cast<const Spawn*>(action)->m_actions) {
+            parts.push_back(part.get());
+        }
+    } else if (isExactly<Repeat>(action)) {
+        auto* repeat = static_cast<const Repeat*>(action);
+        op.kind = Kind::Repeat;
+        op.times = repeat->m_times;
+        parts.push_back(repeat->getInnerAction());
+    } else if (isExactly<RepeatForever>(action)) {
+        op.kind = Kind::RepeatForever;
+        parts.push_back(static_cast<const RepeatForever*>(action)->getInnerAction());
+    } else {
+        const ActionEase* ease = dynamic_cast<const ActionEase*>(action);
+        if (ease == nullptr) return false;
+        if (isExactly<EaseIn>(action)) {
+            op.kind = Kind::EaseIn;
+        } else if (isExactly<EaseOut>(action)) {
+            op.kind = Kind::EaseOut;
+        } else if (isExactly<EaseInOut>(action)) {
+            op.kind = Kind::EaseInOut;
+        } else if (isExactly<EaseSineIn>(action)) {
+            op.kind = Kind::EaseSineIn;
+        } else if (isExactly<EaseSineOut>(action)) {
+            op.kind = Kind::EaseSineOut;
+        } else if (isExactly<EaseSineInOut>(action)) {
+            op.kind = Kind::EaseSineInOut;
+        } else if (isExactly<EaseBounceOut>(action)) {
+            op.kind = Kind::EaseBounceOut;
+        } else {
+            return false;
+        }
+        if (auto* rated = dynamic_cast<const EaseRateAction*>(action)) op.v[0] = rated->getRate();
+        parts.push_back(ease->getInnerAction());
+    }
+    for (const FiniteTimeAction* part : parts) {
+        const std::size_t partIndex = m_ops.size();
+        if (!build(part)) return false;
+        // An ease seeks its inner action by progress; only leaves and eases are flat there.
+        if (isEase(op.kind) && isComposite(m_ops[partIndex].kind)) return false;
+    }
+    // Every kind above is a finite action.
+    op.durationSec = static_cast<const FiniteTimeAction*>(action)->getDuration();
+    op.size = static_cast<uint16_t>(m_ops.size() - index);
+    m_ops[index] = op;
+    return true;
+}
+
+void FlatTweens::remove(int32_t slot) {
+    Track& track = m_tracks[slot];
+    if (!track.live) return;
+    Op& root = m_ops[track.firstOp];
+    root.owner = kRemoved;
+    m_deadOps += root.size;
+    track.live = false;
+    track.target = nullptr;
+    m_freeSlots.push_back(slot);
+}
+
+void FlatTweens::refreshHot(Track& track) {
+    track.hotOp = findHot(m_ops.data(), track.firstOp);
+    if (track.hotOp == kNoHot) return;
+    const Op& hot = m_ops[track.hotOp];
+    track.hotElapsedSec = hot.elapsedSec;
+    track.hotDurationSec = hot.durationSec;
+    track.hotKind = static_cast<uint8_t>(hot.kind);
+    for (int i = 0; i < 6; ++i) track.hotValues[i] = hot.v[i];
+}
+
+bool FlatTweens::stepTree(Track& track, float dtSec) {
+    if (track.hotOp != kNoHot) m_ops[track.hotOp].elapsedSec = track.hotElapsedSec;
+    Op* root = &m_ops[track.firstOp];
+    switch (root->kind) {
+        case Kind::RepeatForever:
+            stepRepeatForever(root, track.target, dtSec);
+            break;
+        case Kind::Sequence:
+            stepSequence(root, track.target, dtSec);
+            break;
+        default:
+            stepPart(root, track.target, dtSec);
+            break;
+    }
+    refreshHot(track);
+    return root->done;
+}
+
+void FlatTweens::applyOther(Op* op, Node* target, float t) {
+    applyAt(op, target, t);
+}
+
+void FlatTweens::compact() {
+    // Only when at least half the pool is unused, so packing costs less than the frames it saves.
+    if (m_deadOps == 0 || m_deadOps * 2 < m_ops.size()) return;
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < m_ops.size();) {
+        const std::size_t size = m_ops[read].size;
+        const uint32_t owner = m_ops[read].owner;
+        if (owner != kRemoved) {
+            if (write != read)
+                std::move(m_ops.begin() + read, m_ops.begin() + read + size, m_ops.begin() + write);
+            Track& track = m_tracks[owner];
+            if (track.hotOp != kNoHot) {
+                track.hotOp = track.hotOp - track.firstOp + static_cast<uint32_t>(write);
+            }
+            track.firstOp = static_cast<uint32_t>(write);
+            write += size;
+        }
+        read += size;
+    }
+    m_ops.resize(write);
+    m_deadOps = 0;
+}
+
+}  // namespace eng

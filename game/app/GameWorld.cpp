@@ -1,0 +1,28 @@
+#include "game/app/GameWorld.h"
+
+#include "game/app/CommonActionLayer.h"
+#include "game/app/MainScene.h"
+#include "game/app/SoundManger.h"
+#include "game/app/StartLayer.h"
+#include "game/content/DataPool.h"
+#include "game/content/SkillManager.h"
+#include "game/host/HostRegistry.h"
+#include "game/host/MobClickCpp.h"
+#include "game/online/RequestServer.h"
+#include "game/online/VersionConfig.h"
+#include "game/player/UserDataManager.h"
+
+void GameWorld::reset() {
+    // The server client first: its requests may call back into the tables below.
+    RequestServer::destroyInstance();
+    VersionConfig::destroyInstance();
+    SoundManger::destroyInstance();
+    SkillManager::destroyInstance();
+    DataPool::destroyInstance();
+    HostRegistry::destroyInstance();
+    UserDataManager::unloadVipData();
+    umeng::MobClickCpp::clearEvents();
+    MainScene::releaseHeldPictures();
+    CommonActionLayer::setScaleSize(true);
+    StartLayer::m_bIsNewDay = false;
+}
