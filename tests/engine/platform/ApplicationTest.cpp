@@ -103,6 +103,7 @@ public:
         node->autorelease();
         return node;
     }
+    Drawable* getDrawable() override { return this; }
     void draw(Renderer&, const Color4B&) override { ++draws; }
     int draws = 0;
 };

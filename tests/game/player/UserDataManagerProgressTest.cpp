@@ -214,8 +214,6 @@ INSTANTIATE_TEST_SUITE_P(
                       VipCase{"nothing beyond six", 6, 60, 500, false, 6, 60},
                       VipCase{"a gain of zero re-evaluates the level", 0, 15, 0, true, 1, 5},
                       VipCase{"a gain of zero below the need", 0, 3, 0, false, 0, 3},
-                      VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}));
-                      VipCase{"a gain of zero never raises", 0, 15, 0, false, 0, 15},
                       VipCase{"a negative gain never raises", 1, 25, -5, false, 1, 25}),
     eng::testsupport::CaseName());
 
