@@ -55,6 +55,7 @@ void TextureCache::prefetchImage(const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(m_asyncMutex);
         m_jobs.push_back(request);
+        ++m_queuedDecodeCount;
     }
     m_jobReady.notify_one();
 }

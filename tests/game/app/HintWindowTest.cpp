@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         scene = eng::Scene::create();
-        engine().runScene(scene);
+        engine().runScene(scene.get());
         engine().step();
         for (const char* name : kWatched) {
             eng::NotificationCenter::getInstance()->addObserver(
@@ -80,7 +80,8 @@ protected:
         return message->getSpriteFrame()->getTexture() != nullptr ? "shown" : "";
     }
 
-    eng::Scene* scene = nullptr;
+    // Held: a test may replace it as the running scene and still look at it afterwards.
+    eng::RefPtr<eng::Scene> scene;
     bool online = true;
     std::vector<std::string> posted;
     std::vector<int> adsAsked;
