@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 // One arena opponent as the server delivers it.
 struct arenaRankData {
@@ -29,6 +30,18 @@ public:
     static void getVersionConfig();
     // Resend of scores that did not get through.
     static void commitPveScore();
+    // The arena opponents for player uId: "NOTIFI_CONNECT_ARENA_SUCCESS" with the list, or
+    // "NOTIFI_CONNECT_ARENA_FAILED". Without a server the request fails on the next frame.
+    static void getArenaData(const std::string& uId);
+    // The endless ranking: "NOTIFI_CONNECT_DARKCAVE_FINISH" whether answered or failed, with the
+    // ranking at hand (an empty list without a server), on a later frame.
+    static void getInfiniteScoreRank();
+    // The ranking of a stage: "NOTIFI_CONNECT_COPY_RANK_SUCCESS" with the ranking text, or
+    // "NOTIFI_CONNECT_COPY_RANK_FAILED" (without a server, on the next frame).
+    static void getCopyData(int copyId, bool isMineral);
+
+    // The operations called so far, oldest first, by name ("getArenaData").
+    const std::vector<std::string>& getRequestNames() const { return m_requestNames; }
 
     // The arena list: opponents by rank (by position after an overall ranking reply). Empty
     // until an arena reply has been read.
@@ -39,5 +52,10 @@ public:
 private:
     RequestServer() = default;
 
+    void noteRequest(const char* name) { m_requestNames.emplace_back(name); }
+    // Posts name without payload on a later frame, as a failed reply arrives.
+    static void postLater(const std::string& name);
+
     std::map<int, arenaRankData> m_arenaRankList;
+    std::vector<std::string> m_requestNames;
 };
