@@ -129,6 +129,14 @@ void SelectMap::buildStages(bool isMineral) {
     m_items.clear();
     m_isMineral = isMineral;
     m_unlockedCount = 0;
+    // Each stage's stars are read from the store once per rebuild: a button's state needs its
+    // own and its neighbours'.
+    m_stars.clear();
+    for (CopyData* copy : m_copies) {
+        int id = copy->getId();
+        m_stars[id] = isMineral ? UserDataManager::getUserMinerCopyStar(id)
+                                : UserDataManager::getUserCopyStar(id);
+    }
     for (size_t i = 0; i < m_copies.size(); ++i) {
         CopyData* next = i + 1 < m_copies.size() ? m_copies[i + 1] : nullptr;
         MapItem* item = makeItem(m_copies[i], next, i + 1 == m_copies.size());
@@ -137,7 +145,11 @@ void SelectMap::buildStages(bool isMineral) {
 }
 
 MapItem* SelectMap::makeItem(CopyData* copy, CopyData* next, bool isLast) {
+    // As CopyData::isLocked and isMinerLocked decide, over the stars read for this rebuild.
     auto lockedInMode = [this](const CopyData* c) {
+        if (c->getId() == 1) return false;
+        auto previous = m_stars.find(c->getId() - 1);
+        if (previous != m_stars.end()) return previous->second <= 0;
         return m_isMineral ? c->isMinerLocked() : c->isLocked();
     };
     int id = copy->getId();
@@ -178,7 +190,7 @@ MapItem* SelectMap::makeItem(CopyData* copy, CopyData* next, bool isLast) {
             addRewardFairy(item, reward->second);
         }
     }
-    int stars = item->getStageStars();
+    int stars = m_stars[id];
     if (stars >= 1 && (m_value >= 0 || m_value == -3)) addStarBadge(item, stars);
     return item;
 }

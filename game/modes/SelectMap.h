@@ -71,6 +71,7 @@ private:
     int m_normalUnlockedCount = 0;
     std::vector<CopyData*> m_copies;
     std::map<int, int> m_rewardFairies;
+    std::map<int, int> m_stars;  // stage id -> stars in the mode shown
     std::vector<MapItem*> m_items;
     eng::ui::PageView* m_pageView = nullptr;
     eng::Sprite* m_modePicture = nullptr;
