@@ -195,7 +195,6 @@ void SelectFairy::fillRewardSlots() {
         count->setName("amount");
         count->setPosition(eng::Vec2(centre.x, centre.y - 30.0f));
         place->addChild(count, 1);
-        place->setOpacity(255);
     }
 }
 

@@ -201,6 +201,20 @@ TEST_F(SelectFairyTest, RewardsFillTheSlotsThatExistHalfASecondLater) {
     EXPECT_EQ(amount->getString(), "150");
 }
 
+TEST_F(SelectFairyTest, AFairyRewardTakesTheNextSlotAtHalfSize) {
+    // copyReward.json, stage 3: exp, gold and fairy 100002.
+    SelectFairy* lineUp = openLineUp(3);
+    engine().stepSeconds(0.1f);
+    eng::Node* slot = seek(lineUp, "Sprite_3");
+    ASSERT_NE(slot, nullptr);
+    eng::Node* fairy = slot->getChildByName("reward7");
+    ASSERT_NE(fairy, nullptr);
+    EXPECT_FLOAT_EQ(fairy->getScale(), 0.5f);
+    EXPECT_EQ(fairy->getOpacity(), 255);
+    EXPECT_EQ(slot->getChildByName("amount"), nullptr);
+    EXPECT_TRUE(seek(lineUp, "Sprite_4")->getChildren().empty());
+}
+
 TEST_F(SelectFairyTest, AMineralStageNeverListsAFairy) {
     SelectFairy* lineUp = openLineUp(8, true);
     EXPECT_EQ(lineUp->getRewardList().count(7), 0u);
