@@ -1,3 +1,4 @@
+#include "engine/assets/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "game/modes/ChallengeBoos.h"
@@ -246,4 +247,13 @@ TEST_F(SelectMapTest, ReturnGoesBackToTheModeMenu) {
     engine().step();
     EXPECT_TRUE(sceneChildren<SelectMap>().empty());
     EXPECT_NE(menu->getChildByName(MainScene::kSelectModeName), nullptr);
+}
+
+TEST_F(SelectMapTest, EnteringDropsTexturesNothingUses) {
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    ASSERT_NE(textures->addImage("battle_bg1.jpg"), nullptr);
+    SelectMap* map = openMap();
+    EXPECT_EQ(textures->getTextureForKey("battle_bg1.jpg"), nullptr);
+    EXPECT_NE(textures->getTextureForKey("copy_scene_bg1.jpg"), nullptr) << "the map's own stay";
+    EXPECT_NE(map, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 #include "game/app/ScreenAdaptation.h"
 #include "game/modes/ArenalLayer.h"
+#include "game/modes/GoldMinerGameCenter.h"
 #include "game/modes/InfiniteLayer.h"
 #include "game/modes/SelectMap.h"
 #include "game/modes/SelectMode.h"
@@ -9,6 +10,7 @@
 #include "game/player/UserXmlEncryption.h"
 #include "game/screens/FairyHall.h"
 #include "game/screens/GuideLayer.h"
+#include "game/screens/ShopLayer.h"
 #include "game/screens/SignInToReward.h"
 #include "tests/game/modes/ModesFixture.h"
 
@@ -199,4 +201,16 @@ TEST_F(SelectModeTest, APlayerPastTheTutorialSeesTheSignInOnceANewDay) {
     openMenu();
     engine().stepSeconds(1.0f);
     EXPECT_EQ(sceneChildren<SignInToReward>().size(), 0u);
+}
+
+TEST_F(SelectModeTest, AnOpenGoldMineReplacesTheSceneAndTheShopOpensOnTheMenu) {
+    UserDataManager::setUserLevel(5);
+    SelectMode* mode = openMenu();
+    tapButton(mode, "shop");
+    EXPECT_EQ(sceneChildren<ShopLayer>().size(), 1u);
+    sceneChildren<ShopLayer>()[0]->removeFromParent();
+    tapButton(mode, "goldMine");
+    engine().step();
+    EXPECT_EQ(sceneChildren<GoldMinerGameCenter>().size(), 1u);
+    EXPECT_TRUE(toasts().empty());
 }
