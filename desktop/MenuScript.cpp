@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/CommonActionLayer.h"
 #include "game/app/HintWindow.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/MainScene.h"
@@ -33,9 +34,14 @@
 #include "game/battle/GameScene.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
+#include "game/modes/MapItem.h"
+#include "game/modes/SelectFairy.h"
+#include "game/online/RequestServer.h"
 #include "game/online/VersionConfig.h"
 #include "game/player/MYBASE64.h"
+#include "game/player/UserDataManager.h"
 #include "game/player/UserXmlEncryption.h"
+#include "game/screens/StandInPopup.h"
 
 #include <algorithm>
 #include <cmath>  // std::lround for the frames of a wait, std::floor for the clock
@@ -47,6 +53,7 @@
 namespace {
 
 constexpr double kDefaultUntilSec = 30.0;
+constexpr double kDefaultDragSec = 0.2;
 constexpr int kAdKinds = 6;
 
 std::string trim(const std::string& text) {
@@ -169,6 +176,46 @@ std::string decoded(const std::string& text) {
     return MYBASE64::base64_decode(text);
 }
 
+// The name a popup is reported under.
+std::string popupName(eng::Node* popup) {
+    if (auto* standIn = dynamic_cast<StandInPopup*>(popup)) return standIn->getScreenName();
+    if (dynamic_cast<SelectFairy*>(popup)) return "SelectFairy";
+    if (dynamic_cast<HintWindow*>(popup)) return "HintWindow";
+    return "CommonActionLayer";
+}
+
+std::string boolText(bool value) {
+    return value ? "true" : "false";
+}
+
+// What tree adds for stage buttons, line-up fairies and page views.
+std::string treeExtras(eng::Node* node) {
+    if (auto* stage = dynamic_cast<MapItem*>(node)) {
+        return ",\"stage\":" + std::to_string(stage->getCopyId()) +
+               ",\"locked\":" + boolText(stage->isStageLocked()) +
+               ",\"stars\":" + std::to_string(stage->getStageStars());
+    }
+    if (auto* pages = dynamic_cast<eng::ui::PageView*>(node)) {
+        return ",\"page\":" + std::to_string(pages->getCurrentPageIndex());
+    }
+    const std::string& name = node->getName();
+    if (name.rfind("fairy", 0) == 0 && dynamic_cast<eng::ui::Widget*>(node) != nullptr) {
+        SelectFairy* lineUp = nullptr;
+        for (eng::Node* n = node->getParent(); n != nullptr && lineUp == nullptr;
+             n = n->getParent()) {
+            lineUp = dynamic_cast<SelectFairy*>(n);
+        }
+        int fairyId = std::atoi(name.c_str() + 5);
+        if (lineUp != nullptr && fairyId >= 100001 && fairyId <= 100016) {
+            int colour = SelectFairy::colourOfFairy(fairyId);
+            return ",\"fairy\":" + std::to_string(fairyId) +
+                   ",\"owned\":" + boolText(UserDataManager::getUserHadFairy(fairyId)) +
+                   ",\"chosen\":" + boolText(lineUp->getChosenFairy(colour) == fairyId);
+        }
+    }
+    return "";
+}
+
 void setOnline(bool online) {
     HostRegistry::getInstance()->registerMethod(
         C_To_Java::kMainActivity, "isNetworkConnected", "()Z",
@@ -182,7 +229,12 @@ struct MenuScript::Watched {
     std::vector<eng::RefPtr<eng::Node>> seen;  // toasts and prompts already reported
     bool adsRequested[kAdKinds + 1] = {};
     size_t soundsSeen = 0;
+    size_t requestsSeen = 0;
+    std::vector<std::pair<eng::RefPtr<eng::Node>, std::string>> popups;  // shown, by name
     eng::Vec2 tapPoint;
+    eng::Vec2 dragDelta;
+    int dragSteps = 0;  // 0: no drag in progress
+    int dragStep = 0;
 };
 
 MenuScript::MenuScript() = default;
@@ -256,6 +308,15 @@ bool MenuScript::parse(const std::string& text, const std::string& name, MenuScr
         } else if (verb == "wait") {
             if (w.size() != 1 || !readNumber(w[0], command.number) || command.number < 0) {
                 return bad("wait needs seconds");
+            }
+        } else if (verb == "drag") {
+            double dx = 0.0, dy = 0.0;
+            if (w.size() < 3 || w.size() > 4 || !readNumber(w[1], dx) || !readNumber(w[2], dy)) {
+                return bad("drag takes PATH DX DY [S]");
+            }
+            command.number = kDefaultDragSec;
+            if (w.size() == 4 && (!readNumber(w[3], command.number) || command.number < 0)) {
+                return bad("drag needs seconds");
             }
         } else if (verb == "tree") {
             if (!w.empty()) return bad("tree takes nothing");
@@ -350,6 +411,20 @@ bool MenuScript::update(float dtSec) {
             ++m_next;
             continue;
         }
+        if (command.verb == "drag" && m_watched->dragSteps > 0) {
+            Watched& drag = *m_watched;
+            eng::Director* director = eng::Director::getInstance();
+            if (drag.dragStep < drag.dragSteps) {
+                ++drag.dragStep;
+                float part = static_cast<float>(drag.dragStep) / static_cast<float>(drag.dragSteps);
+                director->queueTouchMoved(0, drag.tapPoint + drag.dragDelta * part);
+                return true;
+            }
+            director->queueTouchEnded(0, drag.tapPoint + drag.dragDelta);
+            drag.dragSteps = 0;
+            ++m_next;
+            return true;
+        }
         if (command.verb == "until" && m_untilLeftSec >= 0.0) {
             if (findNode(command.words[0]) != nullptr) {
                 m_untilLeftSec = -1.0;
@@ -367,6 +442,7 @@ bool MenuScript::update(float dtSec) {
         bool needsFrames = runCommand(command);
         if (m_exitStatus != 0) return false;
         bool pending = (command.verb == "tap" && m_tapPhase == 1) ||
+                       (command.verb == "drag" && m_watched->dragSteps > 0) ||
                        (command.verb == "until" && m_untilLeftSec >= 0.0);
         if (!pending) ++m_next;
         scanEvents();
@@ -414,14 +490,19 @@ bool MenuScript::runCommand(const Command& command) {
             VersionConfig::getInstance()->setNeedOpenAds(on);
         } else if (w[0] == "online") {
             setOnline(on);
-        } else if (m_err != nullptr) {
-            *m_err << m_name << ":" << command.line << ": the switch '" << w[0]
-                   << "' is not part of this build yet; ignored\n";
+        } else if (w[0] == "goldMine") {
+            VersionConfig::getInstance()->setOpenGoldMine(on);
+        } else if (w[0] == "darkCave") {
+            VersionConfig::getInstance()->setOpenDarkCave(on);
+        } else if (w[0] == "arena") {
+            VersionConfig::getInstance()->setOpenArena(on);
+        } else {
+            VersionConfig::getInstance()->setOpenChallengeBoss(on);
         }
     } else if (verb == "post") {
         emitCommand(command);
         eng::NotificationCenter::getInstance()->postNotification(w[0]);
-    } else if (verb == "tap") {
+    } else if (verb == "tap" || verb == "drag") {
         eng::Node* node = findNode(w[0]);
         if (node == nullptr) {
             fail(command, "no node '" + w[0] + "' to tap");
@@ -440,6 +521,14 @@ bool MenuScript::runCommand(const Command& command) {
         emitCommand(command, ",\"x\":" + fixed(centre.x, 2) + ",\"y\":" + fixed(centre.y, 2));
         m_watched->tapPoint = centre;
         director->queueTouchBegan(0, centre);
+        if (verb == "drag") {
+            m_watched->dragDelta =
+                eng::Vec2(static_cast<float>(std::stod(w[1])), static_cast<float>(std::stod(w[2])));
+            m_watched->dragSteps =
+                std::max(1, static_cast<int>(std::lround(command.number / m_frameSec)));
+            m_watched->dragStep = 0;
+            return true;
+        }
         m_tapPhase = 1;
         return true;
     } else if (verb == "until") {
@@ -516,18 +605,45 @@ void MenuScript::printTree() {
         if (auto* widget = dynamic_cast<eng::ui::Widget*>(node)) {
             line += std::string(",\"enabled\":") + (widget->isEnabled() ? "true" : "false");
         }
-        emit(line + "}");
+        emit(line + treeExtras(node) + "}");
     }
 }
 
 void MenuScript::scanEvents() {
     if (!m_watched) return;
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    auto& popups = m_watched->popups;
+    for (auto it = popups.begin(); it != popups.end();) {
+        if (it->first->getParent() != nullptr && it->first->getParent() == scene) {
+            ++it;
+            continue;
+        }
+        emit(timeField() + ",\"event\":\"layer\",\"name\":" + HostLog::quote(it->second) +
+             ",\"shown\":false}");
+        it = popups.erase(it);
+    }
     if (scene != m_watched->scene && scene != nullptr) {
         m_watched->scene = scene;
         m_watched->seen.clear();
         emit(timeField() + ",\"event\":\"scene\",\"to\":" + sceneName(scene) + "}");
+        if (auto* loading = dynamic_cast<LoadingScene*>(scene); loading && loading->isToBattle()) {
+            emit(timeField() +
+                 ",\"event\":\"loading\",\"copyId\":" + std::to_string(loading->getCopyId()) +
+                 ",\"isMineral\":" + boolText(loading->isMineral()) +
+                 ",\"isBoss\":" + boolText(loading->isBoss()) + "}");
+        }
+        if (auto* battle = dynamic_cast<GameScene*>(scene)) {
+            emit(timeField() +
+                 ",\"event\":\"battle\",\"copyId\":" + std::to_string(battle->getCopyId()) +
+                 ",\"isMineral\":" + boolText(battle->isMineral()) + ",\"isArena\":" +
+                 boolText(battle->isArena()) + ",\"isBoss\":" + boolText(battle->isBoss()) + "}");
+        }
     }
+    const std::vector<std::string>& requests = RequestServer::getInstance()->getRequestNames();
+    for (size_t i = m_watched->requestsSeen; i < requests.size(); ++i) {
+        emit(timeField() + ",\"event\":\"request\",\"name\":" + HostLog::quote(requests[i]) + "}");
+    }
+    m_watched->requestsSeen = requests.size();
     auto& seen = m_watched->seen;
     seen.erase(
         std::remove_if(seen.begin(), seen.end(),
@@ -535,6 +651,13 @@ void MenuScript::scanEvents() {
         seen.end());
     if (scene != nullptr) {
         for (eng::Node* child : scene->getChildren()) {
+            if (dynamic_cast<CommonActionLayer*>(child) != nullptr &&
+                std::none_of(popups.begin(), popups.end(),
+                             [child](const auto& p) { return p.first.get() == child; })) {
+                popups.emplace_back(child, popupName(child));
+                emit(timeField() + ",\"event\":\"layer\",\"name\":" +
+                     HostLog::quote(popups.back().second) + ",\"shown\":true}");
+            }
             if (std::find(seen.begin(), seen.end(), child) != seen.end()) continue;
             if (auto* toast = dynamic_cast<TipsMessage*>(child)) {
                 seen.emplace_back(child);

@@ -13,7 +13,8 @@ class Node;
 // The menu script (--script FILE): drives the game's screens as a player does, one command
 // after another between frames, and prints one JSON object per line on standard output: each
 // command as it runs, what "tree" and "store" report, and the events seen (scene changes,
-// toasts, prompts, advertisement requests, sounds). Commands, one per line; blank lines and
+// toasts, prompts, advertisement requests, sounds, server requests, popups, battle loadings
+// and battles). Commands, one per line; blank lines and
 // lines starting with '#' are ignored:
 //
 //   clock T | clock +S | clock -S     set or move the engine's clock (no frames pass)
@@ -22,6 +23,8 @@ class Node;
 //   switch ads|online|goldMine|darkCave|arena|challengeBoss on|off
 //   post NAME                         post a notification without payload
 //   tap PATH                          touch a node's centre, release one frame later
+//   drag PATH DX DY [S]               touch a node's centre, move by (DX, DY) in even steps
+//                                     over S seconds (0.2), release
 //   until PATH [S]                    step frames until the node is there (at most S s, 30)
 //   wait S                            step S seconds of game time
 //   tree                              print the visible named nodes

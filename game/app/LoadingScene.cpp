@@ -1,6 +1,7 @@
 #include "game/app/LoadingScene.h"
 
 #include "engine/assets/AnimationCache.h"
+#include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
@@ -179,7 +180,33 @@ void LoadingScene::update(float) {
         showNextScene();
         return;
     }
+    // A sound in preload is finished before this frame goes on, as a picture is below.
+    if (!m_ready && m_soundWorker.joinable()) waitForSoundLoad();
+    if (!m_ready && m_decodeTarget > 0) {
+        // The picture asked for last frame is decoded before this frame goes on, so the
+        // loading takes as many frames however fast or slow the machine is.
+        eng::TextureCache::getInstance()->waitForAsyncDecodes(m_decodeTarget);
+        m_decodeTarget = 0;
+    }
     if (m_ready) startNextLoad();
+}
+
+void LoadingScene::expectDecode(const std::string& name) {
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    std::string path = eng::FileUtils::getInstance()->fullPathForFilename(name);
+    m_decodeTarget = 0;
+    // Nothing to decode for a missing picture, one already cached, or one that failed to
+    // decode before (the cache does not try it again).
+    if (path.empty() || textures->getTextureForKey(path) != nullptr ||
+        undecodable().count(path) != 0) {
+        return;
+    }
+    m_decodeTarget = textures->getAsyncDecodeCount() + 1;
+}
+
+std::set<std::string>& LoadingScene::undecodable() {
+    static std::set<std::string> paths;
+    return paths;
 }
 
 void LoadingScene::startNextLoad() {
@@ -187,8 +214,11 @@ void LoadingScene::startNextLoad() {
     eng::RefPtr<LoadingScene> self(this);
     if (m_imagesLoaded < m_imageCount) {
         m_ready = false;
+        std::string name = m_imageList[m_imagesLoaded];
+        expectDecode(name);
         // A picture that cannot be loaded still counts, so the loading never stalls.
-        textures->addImageAsync(m_imageList[m_imagesLoaded], [self](eng::Texture2D*) {
+        textures->addImageAsync(name, [self, name](eng::Texture2D* texture) {
+            if (texture == nullptr) self->noteUndecodable(name);
             ++self->m_imagesLoaded;
             self->m_ready = true;
         });
@@ -211,7 +241,9 @@ void LoadingScene::startNextLoad() {
     if (m_sheetsLoaded < static_cast<int>(m_sheetList.size())) {
         m_ready = false;
         std::string sheet = m_sheetList[m_sheetsLoaded];
+        expectDecode(sheet + ".png");
         textures->addImageAsync(sheet + ".png", [self, sheet](eng::Texture2D* texture) {
+            if (texture == nullptr) self->noteUndecodable(sheet + ".png");
             // A sheet whose picture is missing registers no frames but still counts.
             if (texture != nullptr) {
                 eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet + ".plist",
@@ -221,6 +253,11 @@ void LoadingScene::startNextLoad() {
             self->m_ready = true;
         });
     }
+}
+
+void LoadingScene::noteUndecodable(const std::string& name) {
+    std::string path = eng::FileUtils::getInstance()->fullPathForFilename(name);
+    if (!path.empty()) undecodable().insert(path);
 }
 
 void LoadingScene::showNextScene() {

@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     const std::vector<std::string>& getImageList() const { return m_imageList; }
     const std::vector<std::string>& getSheetList() const { return m_sheetList; }
     const std::vector<std::string>& getSoundList() const { return m_soundList; }
+    // What the scene was made for: the battle it loads, if any, and its stage and kind.
+    bool isToBattle() const { return m_toBattle; }
+    int getCopyId() const { return m_copyId; }
+    bool isMineral() const { return m_isMineral; }
+    bool isBoss() const { return m_isBoss; }
     // Loading progress, 0 to 100.
     float getProgress() const;
     // Blocks until the sound preload in flight, if any, has finished, so that the next frame
@@ -42,6 +48,11 @@ private:
     void buildScreen();
     void startNextLoad();
     void showNextScene();
+    // Remembers that the picture about to be asked for needs a background decode.
+    void expectDecode(const std::string& name);
+    void noteUndecodable(const std::string& name);
+    // Full paths of pictures found undecodable in this run.
+    static std::set<std::string>& undecodable();
 
     bool m_toBattle = false;
     int m_copyId = 0;
@@ -53,6 +64,7 @@ private:
     std::vector<std::string> m_soundList;
     int m_imagesLoaded = 0;
     int m_sheetsLoaded = 0;
+    size_t m_decodeTarget = 0;  // the decode count to wait for before the next load; 0: none
     // Written by the sound worker, read by the main thread every frame.
     std::atomic<int> m_soundsLoaded{0};
     std::atomic<bool> m_ready{true};

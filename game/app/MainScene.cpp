@@ -53,7 +53,7 @@ bool MainScene::init(layerMode mode, int value) {
         case layerMode_SelectMap:
             addChild(SelectMap::create(1, value), -1);
             if (getChildByName(kTopDataName) == nullptr) addTopData(false);
-            if (value > 0) addChild(SelectFairy::create(value, 0, 0, 0), 1);
+            if (value > 0) addChild(SelectFairy::create(value, false, false, false), 1);
             if (value == -3) {
                 scheduleOnce([this](float) { addChild(LevelUp::create(), 1); }, 0.0f,
                              "showLevelUp");

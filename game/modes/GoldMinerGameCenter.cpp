@@ -1,5 +1,6 @@
 #include "game/modes/GoldMinerGameCenter.h"
 
+#include "engine/scene/Scene.h"
 #include "game/app/PlainPanel.h"
 
 GoldMinerGameCenter* GoldMinerGameCenter::create() {
@@ -10,6 +11,14 @@ GoldMinerGameCenter* GoldMinerGameCenter::create() {
     }
     layer->autorelease();
     return layer;
+}
+
+eng::Scene* GoldMinerGameCenter::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    GoldMinerGameCenter* layer = create();
+    if (scene == nullptr || layer == nullptr) return nullptr;
+    scene->addChild(layer);
+    return scene;
 }
 
 bool GoldMinerGameCenter::init() {

@@ -302,6 +302,7 @@ void RequestServer::commitCopyData(int copyId, int score, bool mineral, bool que
 }
 
 void RequestServer::getCopyData(int copyId, bool mineral) {
+    getInstance()->noteRequest("getCopyData");
     commitCopyData(copyId, 0, mineral, true);
 }
 
@@ -310,6 +311,7 @@ void RequestServer::commitInfiniteScore(int score, bool query) {
 }
 
 void RequestServer::getInfiniteScoreRank() {
+    getInstance()->noteRequest("getInfiniteScoreRank");
     commitInfiniteScore(0, true);
 }
 
@@ -334,10 +336,12 @@ void RequestServer::commitArenaData(const std::string& userId, const std::string
 }
 
 void RequestServer::getArenaData(const std::string& userId) {
+    getInstance()->noteRequest("getArenaData");
     commitArenaData(userId, "", true);
 }
 
 void RequestServer::getArenaAllRank() {
+    getInstance()->noteRequest("getArenaAllRank");
     Context context;
     context.family = Context::Family::ArenaAll;
     context.msgid = 10;

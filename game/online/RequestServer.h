@@ -83,6 +83,8 @@ public:
     // Resends stage scores 1..200 (normal and mineral) and the endless score whose
     // "pveScoreCommitSucced%d" flag is false.
     static void commitPveScore();
+    // The query operations called so far, oldest first, by name ("getArenaData").
+    const std::vector<std::string>& getRequestNames() const { return m_requestNames; }
 
     // A stage score (msgid 5), or with query a ranking query (msgid 6). copyId 1..200; the
     // mineral variant is sent as copyId + 200.
@@ -144,6 +146,8 @@ private:
     static void postForCurrentReply(const char* name);
     void sendScore(int scoreId, int score, bool query);
 
+    void noteRequest(const char* name) { m_requestNames.emplace_back(name); }
+
     std::map<int, arenaRankData> m_arenaRankList;
     std::vector<infiniteRankData> m_infiniteRankList;
     std::string m_sign;
@@ -153,4 +157,5 @@ private:
     const Context* m_handling = nullptr;  // the reply being handled, during its handler
     // Replies hold a weak reference, so one arriving after destroyInstance() is dropped.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::vector<std::string> m_requestNames;
 };

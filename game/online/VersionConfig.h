@@ -24,6 +24,15 @@ public:
     // The "needOpenAds" switch: rewarded advertisements instead of diamonds and waits.
     bool isNeedOpenAds() const { return m_needOpenAds; }
     void setNeedOpenAds(bool on) { m_needOpenAds = on; }
+    // The module switches; each is on until a configuration turns it off.
+    bool isOpenGoldMine() const { return m_openGoldMine; }
+    bool isOpenDarkCave() const { return m_openDarkCave; }
+    bool isOpenArena() const { return m_openArena; }
+    bool isOpenChallengeBoss() const { return m_openChallengeBoss; }
+    void setOpenGoldMine(bool on) { m_openGoldMine = on; }
+    void setOpenDarkCave(bool on) { m_openDarkCave = on; }
+    void setOpenArena(bool on) { m_openArena = on; }
+    void setOpenChallengeBoss(bool on) { m_openChallengeBoss = on; }
 
     bool isFetched() const { return m_fetched; }
     void setFetched(bool fetched) { m_fetched = fetched; }
@@ -37,4 +46,8 @@ private:
     bool m_needOpenAds = false;
     bool m_fetched = false;
     std::array<bool, kSwitchCount> m_switches{true, true, true, true};
+    bool m_openGoldMine = true;
+    bool m_openDarkCave = true;
+    bool m_openArena = true;
+    bool m_openChallengeBoss = true;
 };

@@ -1,5 +1,7 @@
 #include "game/screens/SignInToReward.h"
 
+#include "game/player/UserXmlEncryption.h"
+
 SignInToReward* SignInToReward::create() {
     auto* popup = new SignInToReward();
     if (!popup->init()) {
@@ -12,4 +14,8 @@ SignInToReward* SignInToReward::create() {
 
 bool SignInToReward::init() {
     return initStandIn("SignInToReward", "Daily sign-in rewards open here soon");
+}
+
+bool SignInToReward::getIsCanSign() {
+    return !UserXmlEncryption::getUserDataBoolForKey("toDayIsSign", false);
 }

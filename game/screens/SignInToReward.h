@@ -8,4 +8,6 @@ class SignInToReward : public StandInPopup {
 public:
     static SignInToReward* create();
     bool init() override;
+    // True when today's sign-in has not been taken yet ("toDayIsSign" false).
+    static bool getIsCanSign();
 };

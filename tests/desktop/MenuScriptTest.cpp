@@ -2,6 +2,7 @@
 
 #include "desktop/MenuScript.h"
 #include "engine/core/Director.h"
+#include "game/app/LoadHelper.h"
 #include "game/app/MainScene.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "# comment\n\nclock 1798020000\nclock +60\nclock -5\nset a int 3\n"
                   "set b string two words\nset c bool true\nstore a\nswitch ads on\n"
                   "switch online off\npost AdGoldReward\ntap start\nuntil a/b 5\nuntil c\n"
-                  "wait 1.5\ntree\nscreenshot x.png\n",
+                  "wait 1.5\ntree\nscreenshot x.png\ndrag pageView -600 0\ndrag a/b 0 40 0.5\n"
+                  "switch goldMine off\nswitch challengeBoss on\n",
                   ""},
         ParseCase{"unknown_command", "jump 3\n", "s.txt:1: unknown command 'jump'"},
         ParseCase{"clock_without_number", "\nclock soon\n", "s.txt:2: clock needs a number"},
@@ -46,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"tap_without_path", "tap\n", "s.txt:1: tap takes one argument"},
         ParseCase{"until_bad_seconds", "until a -1\n", "s.txt:1: until needs seconds"},
         ParseCase{"wait_without_seconds", "wait\n", "s.txt:1: wait needs seconds"},
-        ParseCase{"tree_with_argument", "tree all\n", "s.txt:1: tree takes nothing"}),
+        ParseCase{"tree_with_argument", "tree all\n", "s.txt:1: tree takes nothing"},
+        ParseCase{"drag_without_delta", "drag a 5\n", "s.txt:1: drag takes PATH DX DY [S]"},
+        ParseCase{"drag_delta_not_a_number", "drag a 5 up\n", "s.txt:1: drag takes PATH DX DY [S]"},
+        ParseCase{"drag_bad_seconds", "drag a 1 2 -1\n", "s.txt:1: drag needs seconds"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(MenuScriptParseRest, KeepsTheValueOfASetWithItsSpaces) {
@@ -140,6 +145,38 @@ TEST_F(MenuScriptRun, ReportsToastsAdvertisementRequestsAndTheStore) {
     EXPECT_TRUE(has(lines, "\"event\":\"ad\",\"kind\":1}"));
     EXPECT_TRUE(has(lines, "\"store\":\"goldNumber\",\"text\":\"MTAw\",\"value\":\"100\"}"));
     EXPECT_TRUE(has(lines, "\"event\":\"sound\",\"name\":\"coin_change.mp3\"}"));
+}
+
+TEST_F(MenuScriptRun, DragsTheWorldMapAndReportsRequestsPopupsAndStageButtons) {
+    LoadHelper::loadData(false);
+    LoadHelper::loadUserData();
+    std::vector<std::string> lines = play(
+        "set Guider int 13\n"
+        "tap start\n"
+        "until custom 5\n"
+        "tap custom\n"
+        "until stage1 5\n"
+        "wait 1\n"
+        "tree\n"
+        "drag pageView -600 0\n"
+        "wait 1\n"
+        "tree\n"
+        "tap stage21\n"
+        "wait 1\n"
+        "switch goldMine off\n"
+        "store end\n");
+    EXPECT_EQ(m_script.getExitStatus(), 0) << m_err.str();
+    EXPECT_TRUE(has(lines, "\"event\":\"request\",\"name\":\"commitUserData\"}"));
+    EXPECT_TRUE(has(lines, "\"path\":\"pageView\",\"kind\":\"pageView\""));
+    EXPECT_TRUE(has(lines, "\"page\":0}"));
+    EXPECT_TRUE(has(lines, "\"command\":\"drag pageView -600 0\",\"x\":480.00,\"y\":320.00}"));
+    EXPECT_TRUE(has(lines, "\"page\":1}")) << "the drag turned the page";
+    EXPECT_TRUE(has(lines, "\"node\":\"stage1\",\"path\":\"pageView/stage1\""));
+    EXPECT_TRUE(has(lines, "\"stage\":1,\"locked\":false,\"stars\":0}"));
+    EXPECT_TRUE(has(lines, "\"stage\":21,\"locked\":true,\"stars\":0}"));
+    EXPECT_FALSE(has(lines, "\"event\":\"layer\"")) << "a locked stage opens no line-up";
+    EXPECT_TRUE(m_err.str().empty()) << m_err.str();
+    EXPECT_FALSE(VersionConfig::getInstance()->isOpenGoldMine());
 }
 
 TEST_F(MenuScriptRun, ATapOnANodeThatIsNotThereEndsWithStatus3) {
