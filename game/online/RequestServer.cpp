@@ -239,6 +239,7 @@ void RequestServer::getVersionConfig() {
 
 void RequestServer::commitUserData(bool flag) {
     RequestServer* self = getInstance();
+    self->noteRequest("commitUserData");
     (void)flag;
     if (!self->passSubmissionGates(4, kSwitchUserData)) return;
     std::string document = JsonReadAndWrite::getUserCommitData();
@@ -255,6 +256,7 @@ void RequestServer::commitUserData(bool flag) {
 
 void RequestServer::getUserData() {
     RequestServer* self = getInstance();
+    self->noteRequest("getUserData");
     std::string userId = UserDataManager::getUserId();
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
@@ -298,26 +300,27 @@ void RequestServer::commitCopyData(int copyId, int score, bool mineral, bool que
         eng::log("RequestServer: stage %d is not a stage; nothing sent", copyId);
         return;
     }
+    getInstance()->noteRequest(query ? "getCopyData" : "commitCopyData");
     getInstance()->sendScore(mineral ? copyId + 200 : copyId, score, query);
 }
 
 void RequestServer::getCopyData(int copyId, bool mineral) {
-    getInstance()->noteRequest("getCopyData");
     commitCopyData(copyId, 0, mineral, true);
 }
 
 void RequestServer::commitInfiniteScore(int score, bool query) {
+    getInstance()->noteRequest(query ? "getInfiniteScoreRank" : "commitInfiniteScore");
     getInstance()->sendScore(0, score, query);
 }
 
 void RequestServer::getInfiniteScoreRank() {
-    getInstance()->noteRequest("getInfiniteScoreRank");
     commitInfiniteScore(0, true);
 }
 
 void RequestServer::commitArenaData(const std::string& userId, const std::string& enemyUserId,
                                     bool query) {
     RequestServer* self = getInstance();
+    self->noteRequest(query ? "getArenaData" : "commitArenaData");
     if (!query && !self->passSubmissionGates(7, kSwitchArena)) return;
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
@@ -336,7 +339,6 @@ void RequestServer::commitArenaData(const std::string& userId, const std::string
 }
 
 void RequestServer::getArenaData(const std::string& userId) {
-    getInstance()->noteRequest("getArenaData");
     commitArenaData(userId, "", true);
 }
 
@@ -351,6 +353,7 @@ void RequestServer::getArenaAllRank() {
 
 void RequestServer::commitPveScore() {
     RequestServer* self = getInstance();
+    self->noteRequest("commitPveScore");
     auto unsent = [](int scoreId) {
         return !UserXmlEncryption::getUserDataBoolForKey(scoreFlagKey(scoreId), false);
     };

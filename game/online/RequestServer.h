@@ -83,7 +83,7 @@ public:
     // Resends stage scores 1..200 (normal and mineral) and the endless score whose
     // "pveScoreCommitSucced%d" flag is false.
     static void commitPveScore();
-    // The query operations called so far, oldest first, by name ("getArenaData").
+    // The operations called so far, oldest first, by name ("getArenaData").
     const std::vector<std::string>& getRequestNames() const { return m_requestNames; }
 
     // A stage score (msgid 5), or with query a ranking query (msgid 6). copyId 1..200; the

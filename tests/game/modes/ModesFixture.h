@@ -7,6 +7,7 @@
 #include "game/app/MainScene.h"
 #include "game/app/TipsMessage.h"
 #include "game/content/DataPool.h"
+#include "game/online/RequestServer.h"
 #include "game/player/UserDataManager.h"
 #include "tests/game/app/AppFixture.h"
 
@@ -34,6 +35,22 @@ protected:
         xml += "</copy></basedata>";
         ASSERT_TRUE(DataPool::getInstance()->loadFromXml(xml, false));
         DataPool::getInstance()->loadUserData();
+        // No game server answers there: every request fails as a refused connection does.
+        RequestServer::setServerUrl("http://127.0.0.1:1/gameserver/OpenAPI");
+    }
+
+    void TearDown() override {
+        RequestServer::setServerUrl(RequestServer::kDefaultServerUrl);
+        AppFixture::TearDown();
+    }
+
+    // Frames until every request to the game server is answered or has failed (bounded).
+    void settleRequests() {
+        for (int frame = 0; frame < 100000 && RequestServer::getInstance()->getPendingCount() > 0;
+             ++frame) {
+            engine().step();
+        }
+        engine().step();
     }
 
     // Stages 1 to count won with one star (normal mode).

@@ -345,7 +345,7 @@ TEST_F(SelectFairyTest, TheRankButtonServesBossStagesAndOnlyItsOwnRequest) {
     EXPECT_TRUE(boss->isRankPending());
     EXPECT_FALSE(rank->isEnabled());
     EXPECT_EQ(RequestServer::getInstance()->getRequestNames().back(), "getCopyData");
-    engine().step();
+    settleRequests();
     EXPECT_EQ(toasts(), (std::vector<std::pair<int, int>>{{10015, 0}}));
     EXPECT_TRUE(rank->isEnabled());
     tapNode(rank);

@@ -114,7 +114,7 @@ TEST_F(SelectModeTest, ArenaDisablesItsButtonUntilItsOwnRequestFails) {
     EXPECT_TRUE(mode->isArenaPending());
     EXPECT_FALSE(button(mode, "fightGame")->isEnabled());
     EXPECT_EQ(RequestServer::getInstance()->getRequestNames().back(), "getArenaData");
-    engine().step();
+    settleRequests();
     EXPECT_FALSE(mode->isArenaPending());
     EXPECT_TRUE(button(mode, "fightGame")->isEnabled());
     EXPECT_EQ(toasts(), (std::vector<std::pair<int, int>>{{10015, 0}}));
@@ -138,8 +138,8 @@ TEST_F(SelectModeTest, ArenaAnswerOpensThePopupAndEnablesTheButton) {
     eng::NotificationCenter::getInstance()->postNotification("NOTIFI_CONNECT_ARENA_SUCCESS");
     EXPECT_EQ(sceneChildren<ArenalLayer>().size(), 1u);
     EXPECT_TRUE(button(mode, "fightGame")->isEnabled());
-    // The failure that the stand-in server still delivers finds nothing outstanding.
-    engine().step();
+    // The failure that the request still meets finds nothing outstanding.
+    settleRequests();
     EXPECT_TRUE(toasts().empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(SelectModeTest, EndlessOpensItsPopupWhenTheRankingIsDone) {
     tapButton(mode, "endless");
     EXPECT_FALSE(button(mode, "endless")->isEnabled());
     EXPECT_EQ(RequestServer::getInstance()->getRequestNames().back(), "getInfiniteScoreRank");
-    engine().step();
+    settleRequests();
     EXPECT_EQ(sceneChildren<InfiniteLayer>().size(), 1u);
     EXPECT_TRUE(button(mode, "endless")->isEnabled());
 }
