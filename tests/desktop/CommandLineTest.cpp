@@ -25,8 +25,9 @@ TEST_P(CommandLineParse, AcceptsTheKnownOptionsAndExplainsTheRest) {
     std::string error;
     auto line = CommandLine::parse(static_cast<int>(argv.size()), argv.data(), error);
     EXPECT_EQ(line.has_value(), c.accepted) << c.name << ": " << error;
-    if (!c.accepted)
+    if (!c.accepted) {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +45,24 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"negative seconds", {"--seconds", "-1"}, false, "--seconds"},
         ParseCase{"text for seconds", {"--seconds", "two"}, false, "--seconds"},
         ParseCase{"zero step", {"--dt", "0"}, false, "--dt"},
-        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"}),
+        ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"},
+        ParseCase{"a long run", {"--seconds", "1e15"}, true, ""},
+        ParseCase{"uncountable seconds",
+                  {"--seconds", "1e308"},
+                  false,
+                  "--seconds 1e308 with --dt 1/60 makes more frames than can be counted"},
+        ParseCase{"uncountable step",
+                  {"--seconds", "1", "--dt", "1e-19"},
+                  false,
+                  "--seconds 1 with --dt 1e-19 makes more frames than can be counted"},
+        ParseCase{"step too small for a frame",
+                  {"--dt", "1e-300"},
+                  false,
+                  "--dt '1e-300' is too small a step for a frame"},
+        ParseCase{"step order does not matter",
+                  {"--dt", "1e-19", "--seconds", "2"},
+                  false,
+                  "makes more frames than can be counted"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
