@@ -7,11 +7,14 @@
 #include "game/board/BoardText.h"
 
 #include <array>
-#include <cmath>    // std::isfinite for the seconds of a wait
-#include <cstdlib>  // srand48 seeds the game's random source
+#include <charconv>  // std::from_chars: one locale-free reading of every number
+#include <cmath>     // std::isfinite for the seconds of a wait
+#include <cstdlib>   // srand48 seeds the game's random source
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,25 +52,18 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+// Whole numbers and seconds are read the same way, by std::from_chars: decimal only, the
+// whole word, no sign but '-'.
 bool parseInt(const std::string& word, long& value) {
-    if (word.empty() || word.size() > 18) return false;
-    size_t used = 0;
-    try {
-        value = std::stol(word, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == word.size();
+    const char* end = word.data() + word.size();
+    const auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return !word.empty() && error == std::errc() && ptr == end;
 }
 
 bool parseSeconds(const std::string& word, double& value) {
-    size_t used = 0;
-    try {
-        value = std::stod(word, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == word.size() && std::isfinite(value);
+    const char* end = word.data() + word.size();
+    const auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return !word.empty() && error == std::errc() && ptr == end && std::isfinite(value);
 }
 
 // Parses a command line; on failure returns false with reason set.
@@ -129,7 +125,10 @@ bool parseCommand(const std::vector<std::string>& words, Command& command, std::
 
 bool parseProbe(const std::string& text, const std::string& name, ProbeInput& input,
                 std::string& error) {
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    std::istringstream in(marked ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int lineNumber = 0;
     int boardRows = 0;
@@ -353,15 +352,41 @@ int BoardProbe::runText(const std::string& text, const std::string& name, std::o
     return 0;
 }
 
+int BoardProbe::check(const std::string& text, const std::string& name, std::ostream& err) {
+    ProbeInput input;
+    std::string error;
+    if (!parseProbe(text, name, input, error)) {
+        err << error << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 int BoardProbe::run(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << file << ": is a directory, not a board file\n";
+        return 2;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << file << ": cannot be read\n";
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), file, out, err);
+    // One byte more than allowed tells a file at the limit from a longer one, and a device
+    // that never ends (/dev/zero) is not read past it.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        err << file << ": cannot be read\n";
+        return 2;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        err << file << ": larger than 1 MiB, not a board file\n";
+        return 2;
+    }
+    return runText(text, file, out, err);
 }
 
 int runBoardProbe(const std::string& file, std::ostream& out, std::ostream& err) {
