@@ -20,6 +20,7 @@ usage() {
 }
 
 configure() {
+    "$root/scripts/bootstrap.sh"
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         CC=${CC:-clang-14} CXX=${CXX:-clang++-14} \
             cmake -S "$root" -B "$build_dir" -DGEMWALL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
