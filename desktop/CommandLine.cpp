@@ -1,8 +1,7 @@
 #include "desktop/CommandLine.h"
 
-#include <cerrno>
-#include <cmath>  // std::isfinite for numeric options
-#include <cstdlib>
+#include <charconv>  // std::from_chars: one locale-free reading of numbers
+#include <cmath>     // std::isfinite for numeric options
 #include <cstring>
 #include <limits>
 
@@ -11,12 +10,14 @@ namespace {
 // 2^64: the frame counter's range.
 constexpr double kMaxFrames = 18446744073709551616.0;
 
+// Numbers are read as everywhere else in the program (the board probe's too): decimal,
+// the whole text, no sign but '-', no hexadecimal, nothing infinite.
 bool parseNumber(const char* text, double& out) {
     if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value)) return false;
+    const char* end = text + std::strlen(text);
+    double value = 0;
+    const auto [ptr, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || ptr != end || !std::isfinite(value)) return false;
     out = value;
     return true;
 }
