@@ -242,9 +242,9 @@ void ParticleSystem::update(float dtSec) {
         if (m_particles.size() < static_cast<size_t>(m_totalParticles)) m_emitCounter += dtSec;
         // At most one emitter's worth of attempts per frame: with a long frame, a tiny interval
         // or particles born dead, the counter could otherwise take unbounded steps to drain.
-        for (int attempts = 0; attempts < m_totalParticles &&
-                               m_particles.size() < static_cast<size_t>(m_totalParticles) &&
-                               m_emitCounter > interval;
+        for (int attempts = 0;
+             attempts < m_totalParticles &&
+             m_particles.size() < static_cast<size_t>(m_totalParticles) && m_emitCounter > interval;
              ++attempts) {
             emitParticle();
             m_emitCounter -= interval;

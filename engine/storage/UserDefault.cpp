@@ -83,9 +83,8 @@ struct UserDefault::Impl {
     ~Impl() {
         // A clean close folds the write-ahead log into the database file, so the file
         // alone holds every value (and a copy of it is complete).
-        if (db != nullptr &&
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                      nullptr) != SQLITE_OK) {
+        if (db != nullptr && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                       nullptr, nullptr) != SQLITE_OK) {
             log("UserDefault: cannot checkpoint %s: %s", path.c_str(), sqlite3_errmsg(db));
         }
         closeDatabase();

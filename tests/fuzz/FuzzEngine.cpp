@@ -33,7 +33,8 @@ void startEngine() {
     eng::FileUtils::getInstance()->setResourceRoot(world()->resources.path());
     // The harness keeps every line in memory and prints it; a fuzzing run sees millions.
     if (std::getenv("GEMWALL_FUZZ_LOG") != nullptr) {
-        eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+        eng::setLogSink(
+            [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     } else {
         eng::setLogSink([](const std::string&) {});
     }

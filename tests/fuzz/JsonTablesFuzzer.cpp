@@ -7,8 +7,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (const char* table : {"fairy.json", "fairyUpdate.json", "playerUpdate.json",
-                              "vipUpdate.json"}) {
+    for (const char* table :
+         {"fairy.json", "fairyUpdate.json", "playerUpdate.json", "vipUpdate.json"}) {
         fuzz::serveFile(table, data, size);
     }
     SkillManager* skills = SkillManager::getInstance();

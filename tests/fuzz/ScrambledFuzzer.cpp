@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     fuzz::startEngine();
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    if (files->getResolver() == nullptr) files->setResolver(std::make_unique<ScrambledFileResolver>());
+    if (files->getResolver() == nullptr)
+        files->setResolver(std::make_unique<ScrambledFileResolver>());
     if (data[0] % 2 == 0) {
         fuzz::serveFile("basedata.mpp", data + 1, size - 1);
         DataPool::getInstance()->loadFromXml(files->getStringFromFile("basedata.mpp"), false);
