@@ -2,20 +2,25 @@
 
 #include "game/online/RequestServer.h"
 
-#include <cerrno>
-#include <cmath>   // std::isfinite for numeric options
-#include <cstdio>  // sscanf for --window WxH
-#include <cstdlib>
+#include <charconv>  // std::from_chars: one locale-free reading of numbers
+#include <cmath>     // std::isfinite for numeric options
+#include <cstdio>    // sscanf for --window WxH
 #include <cstring>
+#include <limits>
 
 namespace {
 
+// 2^64: the frame counter's range.
+constexpr double kMaxFrames = 18446744073709551616.0;
+
+// Numbers are read as everywhere else in the program (the board probe's too): decimal,
+// the whole text, no sign but '-', no hexadecimal, nothing infinite.
 bool parseNumber(const char* text, double& out) {
     if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value)) return false;
+    const char* end = text + std::strlen(text);
+    double value = 0;
+    const auto [ptr, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || ptr != end || !std::isfinite(value)) return false;
     out = value;
     return true;
 }
@@ -54,6 +59,8 @@ const char* CommandLine::usage() {
 std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                                               std::string& error) {
     CommandLine line;
+    const char* secondsText = "";
+    const char* dtText = "1/60";
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -127,6 +134,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                 return std::nullopt;
             }
             line.seconds = value;
+            secondsText = next;
             ++i;
         } else if (std::strcmp(arg, "--dt") == 0) {
             if (!needValue(arg)) return std::nullopt;
@@ -135,7 +143,13 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                 error = std::string("--dt needs a step in seconds in (0, 1], not '") + next + "'";
                 return std::nullopt;
             }
+            // Frames step by a float: a smaller step would be no time at all.
+            if (value < std::numeric_limits<float>::min()) {
+                error = std::string("--dt '") + next + "' is too small a step for a frame";
+                return std::nullopt;
+            }
             line.dtSec = value;
+            dtText = next;
             ++i;
         } else if (std::strcmp(arg, "--data-dir") == 0) {
             if (!needValue(arg)) return std::nullopt;
@@ -169,6 +183,13 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             error = std::string("unknown option '") + arg + "'";
             return std::nullopt;
         }
+    }
+    // The run ends after a count of frames, seconds / dt rounded up: it must be a number of
+    // frames that can be counted.
+    if (line.seconds && !(*line.seconds / line.dtSec < kMaxFrames)) {
+        error = std::string("--seconds ") + secondsText + " with --dt " + dtText +
+                " makes more frames than can be counted";
+        return std::nullopt;
     }
     if (line.autoplay && !line.boardDemo && line.stage == 0) {
         error = "--autoplay goes with --board-demo or --stage";

@@ -98,8 +98,15 @@ private:
 // a temporary one that is removed afterwards.
 int probeBoard(const CommandLine& line, const std::string& assets) {
     std::string scratch;
-    std::string dataDir = line.dataDir;
-    if (dataDir.empty()) {
+    std::string dataDir;
+    if (!line.dataDir.empty()) {
+        std::string error;
+        dataDir = DataPaths::writableDir(line.dataDir, error);
+        if (dataDir.empty()) {
+            std::fprintf(stderr, "gemwall: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
         char pattern[] = "/tmp/gemwall-probe-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             std::fprintf(stderr, "gemwall: cannot make a temporary data folder\n");
@@ -120,6 +127,7 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
     } else {
         status = runBoardProbe(line.boardProbe, std::cout, std::cerr);
     }
+    eng::UserDefault::destroyInstance();
     if (!scratch.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
@@ -131,8 +139,15 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
 // game's tables loaded (boss stages shape the player document).
 int probeNet(const CommandLine& line, const std::string& assets, std::ostream* copy) {
     std::string scratch;
-    std::string dataDir = line.dataDir;
-    if (dataDir.empty()) {
+    std::string dataDir;
+    if (!line.dataDir.empty()) {
+        std::string error;
+        dataDir = DataPaths::writableDir(line.dataDir, error);
+        if (dataDir.empty()) {
+            std::fprintf(stderr, "gemwall: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
         char pattern[] = "/tmp/gemwall-net-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             std::fprintf(stderr, "gemwall: cannot make a temporary data folder\n");
@@ -147,6 +162,7 @@ int probeNet(const CommandLine& line, const std::string& assets, std::ostream* c
     LoadHelper::loadSearchPathes();
     LoadHelper::loadData(false);
     int status = NetProbe::run(line.netProbe, std::cout, std::cerr, copy);
+    eng::UserDefault::destroyInstance();
     if (!scratch.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
@@ -212,7 +228,11 @@ int main(int argc, char** argv) {
     }
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setWritablePath(dataDir);
-    if (line->dumpStore) return dumpStore();
+    if (line->dumpStore) {
+        const int status = dumpStore();
+        eng::UserDefault::destroyInstance();
+        return status;
+    }
 
     std::string assets = DataPaths::assetsDir(line->assetsDir, argv[0]);
     if (assets.empty()) {
@@ -275,5 +295,9 @@ int main(int argc, char** argv) {
         auto* demo = dynamic_cast<BoardDemoScene*>(eng::Director::getInstance()->getRunningScene());
         if (demo != nullptr) std::printf("%s\n", demo->getSummaryLine().c_str());
     }
+    // Closing the store folds its write-ahead log into the database file; the application
+    // goes first, as what it tears down may still write.
+    app.reset();
+    eng::UserDefault::destroyInstance();
     return status;
 }

@@ -8,13 +8,48 @@
 #include "engine/scene/Scene.h"
 
 #include <SDL.h>
+#include <signal.h>  // sigaction: SIGTERM and SIGINT end a run cleanly
 
 #include <cmath>
+#include <csignal>
 
 namespace eng {
 
 namespace {
 Application* g_running = nullptr;
+// The first SIGTERM or SIGINT during run(): the run ends after the frame in progress.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// Catches SIGTERM and SIGINT while it lives and puts the previous handlers back after.
+// SA_RESETHAND: a second signal finds the default action again and ends a stuck run at once.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        sigaction(SIGTERM, &action, &m_previousTerm);
+        sigaction(SIGINT, &action, &m_previousInt);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &m_previousTerm, nullptr);
+        sigaction(SIGINT, &m_previousInt, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_previousTerm {};
+    struct sigaction m_previousInt {};
+};
+// 2^64: the frame counter's range.
+constexpr double kMaxFrames = 18446744073709551616.0;
 }  // namespace
 
 Application::Application() = default;
@@ -80,6 +115,13 @@ int Application::run(const ApplicationOptions& options) {
         log("Application: dt must be positive and seconds not negative");
         return 1;
     }
+    if (options.seconds && !(*options.seconds / options.dtSec < kMaxFrames)) {
+        log("Application: %g seconds of %g s frames are more frames than can be counted",
+            *options.seconds, options.dtSec);
+        return 1;
+    }
+    // From here on a stop signal ends the run cleanly, during launching too (no frame then).
+    StopSignals signals;
     m_options = options;
     m_quitRequested = false;
     m_inBackground = false;
@@ -101,7 +143,13 @@ int Application::run(const ApplicationOptions& options) {
         log("Application: launching failed");
         status = 1;
     } else {
+        log("Application: running %s at %d x %d", m_options.headless ? "headless" : "in a window",
+            m_options.widthPx, m_options.heightPx);
         runFrames();
+        if (g_stopSignal != 0) {
+            log("Application: signal %d: stopped after frame %llu", static_cast<int>(g_stopSignal),
+                static_cast<unsigned long long>(m_frameCount));
+        }
         if (!m_options.screenshotPath.empty() && !writeScreenshot()) status = 1;
     }
     destroyTarget();
@@ -117,7 +165,7 @@ void Application::runFrames() {
     const uint64_t ticksPerSec = SDL_GetPerformanceFrequency();
     uint64_t nextFrameAt = SDL_GetPerformanceCounter();
     Director* director = Director::getInstance();
-    while (!m_quitRequested && (!bounded || m_frameCount < frames)) {
+    while (!m_quitRequested && g_stopSignal == 0 && (!bounded || m_frameCount < frames)) {
         SDL_Event event;
         if (m_window != nullptr) {
             if (!director->isAnimating()) {

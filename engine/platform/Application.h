@@ -56,9 +56,10 @@ public:
     // The window was restored or the application came back to the foreground.
     virtual void applicationWillEnterForeground() {}
 
-    // Runs the game. Returns 0 after the requested seconds, on quit() or when the window is
-    // closed; 1 when no window or renderer can be made, launching fails, or the screenshot
-    // cannot be written.
+    // Runs the game. Returns 0 after the requested seconds, on quit(), when the window is
+    // closed, or after the frame in progress when SIGTERM or SIGINT arrives (a second one
+    // ends the process at once); 1 when no window or renderer can be made, launching fails,
+    // the seconds are more frames than a counter holds, or the screenshot cannot be written.
     int run(const ApplicationOptions& options);
     // Ends run() after the current frame.
     void quit() { m_quitRequested = true; }

@@ -114,7 +114,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
             plistFile.c_str());
         return false;
     }
-    m_totalParticles = std::min(static_cast<int>(maxParticles), kMaxParticles);
+    // Clamped as a float first: a count beyond int's range has no int value to convert to.
+    m_totalParticles = static_cast<int>(std::min(maxParticles, static_cast<float>(kMaxParticles)));
     m_durationSec = number(v, "duration", -1);
     m_life = {life, number(v, "particleLifespanVariance")};
     m_angle = {number(v, "angle"), number(v, "angleVariance")};
@@ -239,8 +240,12 @@ void ParticleSystem::update(float dtSec) {
     if (m_active && m_emissionRatePerSec > 0) {
         const float interval = 1.0f / m_emissionRatePerSec;
         if (m_particles.size() < static_cast<size_t>(m_totalParticles)) m_emitCounter += dtSec;
-        while (m_particles.size() < static_cast<size_t>(m_totalParticles) &&
-               m_emitCounter > interval) {
+        // At most one emitter's worth of attempts per frame: with a long frame, a tiny interval
+        // or particles born dead, the counter could otherwise take unbounded steps to drain.
+        for (int attempts = 0;
+             attempts < m_totalParticles &&
+             m_particles.size() < static_cast<size_t>(m_totalParticles) && m_emitCounter > interval;
+             ++attempts) {
             emitParticle();
             m_emitCounter -= interval;
         }

@@ -84,7 +84,16 @@ struct UserDefault::Impl {
     sqlite3_stmt* deleteValue = nullptr;
     sqlite3_stmt* selectAll = nullptr;
 
+    // Rows read out of a damaged file, written into the fresh one that replaces it.
+    std::vector<std::pair<std::string, std::string>> salvaged;
+
     ~Impl() {
+        // A clean close folds the write-ahead log into the database file, so the file
+        // alone holds every value (and a copy of it is complete).
+        if (db != nullptr && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                       nullptr, nullptr) != SQLITE_OK) {
+            log("UserDefault: cannot checkpoint %s: %s", path.c_str(), sqlite3_errmsg(db));
+        }
         closeDatabase();
         if (lockFd >= 0) ::close(lockFd);
     }
@@ -172,6 +181,58 @@ struct UserDefault::Impl {
         return health;
     }
 
+    // Appends the rows that sql selects to salvaged, until the last one or the first that
+    // cannot be read (a damaged page); after, when given, binds ?1. True when all were read.
+    bool readRows(const char* sql, const std::string* after) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return false;
+        }
+        if (after != nullptr) {
+            sqlite3_bind_text(statement, 1, after->data(), static_cast<int>(after->size()),
+                              SQLITE_TRANSIENT);
+        }
+        int code;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            if (key == nullptr || value == nullptr) continue;
+            salvaged.emplace_back(
+                std::string(key, static_cast<size_t>(sqlite3_column_bytes(statement, 0))),
+                std::string(value, static_cast<size_t>(sqlite3_column_bytes(statement, 1))));
+        }
+        sqlite3_finalize(statement);
+        return code == SQLITE_DONE;
+    }
+
+    // Collects the rows of the open, damaged database that still read: walking the keys
+    // upward to the first unreadable page, then downward from the largest key back to it, so
+    // that one damaged page loses only the rows it holds.
+    void salvageRows() {
+        salvaged.clear();
+        if (readRows("SELECT key, value FROM data ORDER BY key", nullptr)) return;
+        if (salvaged.empty()) {
+            readRows("SELECT key, value FROM data ORDER BY key DESC", nullptr);
+            return;
+        }
+        const std::string lastRead = salvaged.back().first;
+        readRows("SELECT key, value FROM data WHERE key > ?1 ORDER BY key DESC", &lastRead);
+    }
+
+    // Writes the salvaged rows into the fresh database in one transaction.
+    void restoreSalvaged() {
+        size_t kept = 0;
+        exec("BEGIN");
+        for (const auto& [key, value] : salvaged) {
+            if (write(key.c_str(), value)) ++kept;
+        }
+        exec("COMMIT");
+        log("UserDefault: kept %zu readable rows of the damaged %s", kept, path.c_str());
+        salvaged.clear();
+        salvaged.shrink_to_fit();
+    }
+
     // Opens the file, checks it, sets the journal up and prepares the statements. False (with
     // the connection closed) when the file is not a sound database or cannot be opened.
     bool openDatabase(bool& damaged) {
@@ -189,6 +250,7 @@ struct UserDefault::Impl {
         Health health = checkHealth();
         if (health != Health::INTACT) {
             damaged = health == Health::DAMAGED;
+            if (damaged) salvageRows();
             closeDatabase();
             return false;
         }
@@ -203,6 +265,7 @@ struct UserDefault::Impl {
             // A database with a foreign table of our name cannot hold our entries either.
             damaged = isCorruption(sqlite3_extended_errcode(db)) ||
                       sqlite3_extended_errcode(db) == SQLITE_ERROR;
+            if (damaged) salvageRows();
             closeDatabase();
             return false;
         }
@@ -234,8 +297,11 @@ struct UserDefault::Impl {
         bool damaged = false;
         if (openDatabase(damaged)) return true;
         if (!damaged) return false;
+        // The readable rows are taken before the file goes aside, then put into the fresh one.
         moveAside();
-        return openDatabase(damaged);
+        if (!openDatabase(damaged)) return false;
+        restoreSalvaged();
+        return true;
     }
 
     bool write(const char* key, std::string_view value) {

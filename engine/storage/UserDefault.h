@@ -16,7 +16,9 @@ namespace eng {
 // survives the process being killed right after. Values are kept as text; the typed getters
 // parse the whole text and return the default when the key is missing or its text does not
 // parse. A file that is damaged or not a database is moved aside (renamed with a
-// ".corrupt-<time>" suffix) with a log line and a fresh one is started. A lock file beside it
+// ".corrupt-<time>" suffix) with a log line and a fresh one is started, holding every row of
+// the damaged file that could still be read (logged with their count). Closing the store
+// checkpoints its write-ahead log into the database file. A lock file beside it
 // ("UserDefault.sqlite.lock", flock) keeps a second process out. Main thread only.
 class UserDefault {
 public:

@@ -171,7 +171,7 @@ bool StartLayer::isNewDay() {
 void StartLayer::randName() {
     std::string text = eng::FileUtils::getInstance()->getStringFromFile("randName.json");
     rapidjson::Document doc;
-    doc.Parse(text.c_str());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());  // no recursion on deep nesting
     if (doc.HasParseError() || !doc.IsArray() || doc.Empty()) return;
     long n = static_cast<long>(doc.Size());
     long i = lrand48() % n;

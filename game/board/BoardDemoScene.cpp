@@ -28,7 +28,7 @@ bool BoardDemoScene::initDemo(bool autoplay) {
     if (!eng::Scene::init()) return false;
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
-    if (auto* backdrop = eng::LayerColor::create(eng::Color4B(12, 14, 30, 255))) {
+    if (auto* backdrop = eng::LayerColor::create(eng::Color4B{12, 14, 30, 255})) {
         addChild(backdrop, -1);
     }
     BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, false, this);

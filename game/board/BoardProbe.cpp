@@ -9,6 +9,7 @@
 
 #include <cstdio>   // snprintf for the stone clock's seconds
 #include <cstdlib>  // srand48 seeds the game's random source
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -293,15 +294,41 @@ int BoardProbe::runText(const std::string& text, const std::string& name, std::o
     return 0;
 }
 
+int BoardProbe::check(const std::string& text, const std::string& name, std::ostream& err) {
+    BoardProbeScript script;
+    std::string error;
+    if (!BoardProbeScript::parse(text, name, script, error)) {
+        err << error << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 int BoardProbe::run(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << file << ": is a directory, not a board file\n";
+        return 2;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << file << ": cannot be read\n";
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), file, out, err);
+    // One byte more than allowed tells a file at the limit from a longer one, and a device
+    // that never ends (/dev/zero) is not read past it.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        err << file << ": cannot be read\n";
+        return 2;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        err << file << ": larger than 1 MiB, not a board file\n";
+        return 2;
+    }
+    return runText(text, file, out, err);
 }
 
 int runBoardProbe(const std::string& file, std::ostream& out, std::ostream& err) {

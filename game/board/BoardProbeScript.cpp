@@ -2,8 +2,10 @@
 
 #include "game/board/BoardText.h"
 
-#include <cmath>  // std::isfinite for the seconds of a wait
+#include <charconv>  // std::from_chars: one locale-free reading of every number
+#include <cmath>     // std::isfinite for the seconds of a wait
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -19,25 +21,18 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+// Whole numbers and seconds are read the same way, by std::from_chars: decimal only, the
+// whole word, no sign but '-'.
 bool parseInt(const std::string& word, long& value) {
-    if (word.empty() || word.size() > 18) return false;
-    size_t used = 0;
-    try {
-        value = std::stol(word, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == word.size();
+    const char* end = word.data() + word.size();
+    const auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return !word.empty() && error == std::errc() && ptr == end;
 }
 
 bool parseSeconds(const std::string& word, double& value) {
-    size_t used = 0;
-    try {
-        value = std::stod(word, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == word.size() && std::isfinite(value);
+    const char* end = word.data() + word.size();
+    const auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return !word.empty() && error == std::errc() && ptr == end && std::isfinite(value);
 }
 
 bool parseSlot(const std::vector<std::string>& words, size_t first, int count, Command& command,
@@ -175,7 +170,10 @@ bool isMove(Command::Kind kind) {
 
 bool BoardProbeScript::parse(const std::string& text, const std::string& name,
                              BoardProbeScript& script, std::string& error) {
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    std::istringstream in(marked ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int lineNumber = 0;
     int boardRows = 0;

@@ -1,5 +1,6 @@
 #include "game/content/ConfigCopy.h"
 
+#include "engine/base/Log.h"
 #include "game/content/xml_util.h"
 
 #include <tinyxml.h>
@@ -12,6 +13,12 @@ void ConfigCopy::loadFromXml(const TiXmlElement* section) {
          item = item->NextSiblingElement("item")) {
         ConfigCopyData data;
         data.id = getCurAttributeInt(item, "id", 0);
+        // Stage ids count up from 0; a negative one is damage, and the stage before
+        // INT_MIN cannot be computed.
+        if (data.id < 0) {
+            eng::log("ConfigCopy: stage id %d is negative; item skipped", data.id);
+            continue;
+        }
         data.map_id = getCurAttributeInt(item, "map_id", 0);
         data.name = getCurAttributeText(item, "name");
         data.condition = getCurAttributeText(item, "condition");

@@ -35,7 +35,8 @@ struct ConfigCopyData {
 // The "copy" section of the base data, keyed by stage id.
 class ConfigCopy {
 public:
-    // Replaces the table with the "item" children of section (null leaves it empty).
+    // Replaces the table with the "item" children of section (null leaves it empty). An item
+    // with a negative id is skipped with a log line.
     void loadFromXml(const TiXmlElement* section);
     void clear();
 

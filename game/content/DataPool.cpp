@@ -4,6 +4,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -23,8 +25,103 @@ const TiXmlElement* findElement(const TiXmlNode* node, const char* name) {
     return nullptr;
 }
 
-// Parses text into document; false with a log line naming what when it is not well-formed.
+// The offset of the first byte of text (up to its first zero byte, where the XML reader stops)
+// that does not belong to a well-formed UTF-8 sequence, or npos when there is none. Overlong
+// forms, surrogates and code points above U+10FFFF count as malformed.
+size_t findInvalidUtf8(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+    size_t i = 0;
+    while (bytes[i] != 0) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (bytes[i + 1] < low || bytes[i + 1] > high) return i;
+        // A zero byte ends the text and fails this test, so no read passes it.
+        for (size_t k = 2; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return i;
+        }
+        i += length;
+    }
+    return std::string::npos;
+}
+
+// Deeper element nesting than any table has (they use three levels) is refused before the
+// XML reader sees it: the reader recurses once per level and would run out of stack.
+constexpr int kMaxElementDepth = 256;
+
+// Whether the elements of text nest deeper than kMaxElementDepth. Tags are told apart from
+// comments, processing instructions, declarations and character data; a stray end tag at
+// the top does not lower the count below zero, so nothing can hide depth.
+bool nestsTooDeep(const std::string& text) {
+    const size_t length = std::strlen(text.c_str());  // the reader stops at a zero byte
+    auto skipPast = [&](size_t from, const char* end) {
+        const size_t found = text.find(end, from);
+        return found == std::string::npos || found >= length ? length : found + std::strlen(end);
+    };
+    int depth = 0;
+    size_t i = 0;
+    while (i < length) {
+        if (text[i] != '<') {
+            ++i;
+        } else if (text.compare(i, 4, "<!--") == 0) {
+            i = skipPast(i + 4, "-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            i = skipPast(i + 9, "]]>");
+        } else if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) {
+            i = skipPast(i + 2, ">");
+        } else if (text.compare(i, 2, "</") == 0) {
+            depth = std::max(0, depth - 1);
+            i = skipPast(i + 2, ">");
+        } else {
+            // A start tag ends at the first '>' outside a quoted attribute value; it opens a
+            // level unless it is an empty-element tag ("/>").
+            size_t end = i + 1;
+            while (end < length && text[end] != '>') {
+                if (text[end] == '"' || text[end] == '\'') {
+                    const size_t close = text.find(text[end], end + 1);
+                    end = close == std::string::npos || close >= length ? length : close;
+                }
+                ++end;
+            }
+            const bool empty = end < length && text[end - 1] == '/';
+            if (!empty && ++depth > kMaxElementDepth) return true;
+            i = end + 1;
+        }
+    }
+    return false;
+}
+
+// Parses text into document; false with a log line naming what when it is not UTF-8, nests
+// too deep or is not well-formed. The encoding is checked first: the XML reader walks
+// multi-byte characters by their lead byte and would read past the end of a text that stops
+// inside one.
 bool parseDocument(TiXmlDocument& document, const std::string& text, const char* what) {
+    const size_t invalid = findInvalidUtf8(text);
+    if (invalid != std::string::npos) {
+        eng::log("DataPool: %s is not valid UTF-8 (byte %zu)", what, invalid);
+        return false;
+    }
+    if (nestsTooDeep(text)) {
+        eng::log("DataPool: %s nests elements deeper than %d levels", what, kMaxElementDepth);
+        return false;
+    }
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         eng::log("DataPool: %s is not well-formed XML (%s, row %d)", what, document.ErrorDesc(),

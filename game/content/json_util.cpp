@@ -11,7 +11,8 @@ bool parseDocument(const std::string& text, const char* fileName, rapidjson::Doc
         eng::log("%s: missing or empty, table left empty", fileName);
         return false;
     }
-    document.Parse(text.c_str(), text.size());
+    // Iterative parsing: no recursion, however deeply a damaged file nests its arrays.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
         eng::log("%s: not JSON (%s at offset %zu), table left empty", fileName,
                  rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());

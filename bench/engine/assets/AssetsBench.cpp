@@ -72,14 +72,14 @@ void BM_ResolveNameInLastSearchPath(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveNameInLastSearchPath);
 
-std::vector<uint8_t> picturePng() {
+std::vector<uint8_t> picturePng(int sidePx = kPicturePx) {
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < kPicturePx * kPicturePx; ++i) {
+    for (int i = 0; i < sidePx * sidePx; ++i) {
         rgba.insert(rgba.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
                                  static_cast<uint8_t>(i * 7), 255});
     }
     eng::Image image;
-    image.initWithRawData(kPicturePx, kPicturePx, std::move(rgba));
+    image.initWithRawData(sidePx, sidePx, std::move(rgba));
     return image.encodePng();
 }
 
@@ -104,6 +104,41 @@ void BM_ImageDecodePng256(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImageDecodePng256)->Unit(benchmark::kMicrosecond);
+
+// The same pair on a 1024 x 1024 picture of many data chunks: the chunk walk before decoding
+// is the difference between the two.
+void BM_SdlDecodePng1024(benchmark::State& state) {
+    std::vector<uint8_t> png = picturePng(1024);
+    for (auto _ : state) {
+        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, "PNG");
+        benchmark::DoNotOptimize(surface);
+        SDL_FreeSurface(surface);
+    }
+}
+BENCHMARK(BM_SdlDecodePng1024)->Unit(benchmark::kMillisecond);
+
+void BM_ImageDecodePng1024(benchmark::State& state) {
+    std::vector<uint8_t> png = picturePng(1024);
+    for (auto _ : state) {
+        eng::Image image;
+        benchmark::DoNotOptimize(image.initWithImageData(png.data(), png.size()));
+    }
+}
+BENCHMARK(BM_ImageDecodePng1024)->Unit(benchmark::kMillisecond);
+
+// A 1024 x 1024 picture cut in the middle of its data: refused by the chunk walk. SDL_image
+// alone does not return from such a file (it reads zeros past the end), so it has no
+// baseline here.
+void BM_ImageRefuseCutPng1024(benchmark::State& state) {
+    std::vector<uint8_t> png = picturePng(1024);
+    png.resize(png.size() / 2);
+    for (auto _ : state) {
+        eng::Image image;
+        benchmark::DoNotOptimize(image.initWithImageData(png.data(), png.size()));
+    }
+}
+BENCHMARK(BM_ImageRefuseCutPng1024)->Unit(benchmark::kMicrosecond);
 
 std::string sheetPlist() {
     std::string frames;

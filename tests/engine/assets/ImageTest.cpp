@@ -132,6 +132,74 @@ TEST(ImageTest, BadDataIsRefusedWithALogLine) {
     EXPECT_FALSE(empty.initWithImageData(nullptr, 0));
 }
 
+// A 420 x 48 RGBA PNG cut after 78 bytes, inside its data chunk: no end chunk. Before its
+// chunks were checked, the decoder never returned from it.
+const uint8_t kCutPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x01, 0xa4, 0x00, 0x00, 0x00, 0x30, 0x08, 0x06, 0x00, 0x00, 0x00, 0x5e, 0xcc, 0x0e,
+    0xd4, 0x5d, 0x00, 0x00, 0xb7, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0xed, 0xd7, 0x31, 0x11, 0x02,
+    0x51, 0x14, 0x04, 0xc1, 0x77, 0x14, 0xa2, 0x51, 0x80, 0x12, 0x84, 0x10, 0xa1, 0x80, 0xf0, 0x04,
+    0x20, 0x80, 0xfc, 0xf0, 0x70, 0xc9, 0x1f, 0xaa, 0xba, 0x15, 0x6c, 0x36, 0xb5, 0x33};
+
+std::vector<uint8_t> bytesOf(const uint8_t* data, size_t length) {
+    return std::vector<uint8_t>(data, data + length);
+}
+
+// The 2 x 2 picture with its header's size replaced.
+std::vector<uint8_t> pngSized(uint32_t widthPx, uint32_t heightPx) {
+    std::vector<uint8_t> png = bytesOf(kRgbaPng, sizeof kRgbaPng);
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uint8_t>(widthPx >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(heightPx >> (24 - 8 * i));
+    }
+    return png;
+}
+
+TEST(ImageTest, DamagedPicturesAreRefusedBeforeDecodingWithTheirReason) {
+    TempDir dir;
+    std::vector<uint8_t> jpeg = twoColourJpeg(dir, 16, 8);
+    std::vector<uint8_t> hugeJpeg = jpeg;
+    for (size_t i = 2; i + 9 < hugeJpeg.size(); ++i) {
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {  // the frame header: size at +5
+            hugeJpeg[i + 5] = hugeJpeg[i + 6] = hugeJpeg[i + 7] = hugeJpeg[i + 8] = 0xFF;
+            break;
+        }
+    }
+    const std::vector<uint8_t> png = bytesOf(kRgbaPng, sizeof kRgbaPng);
+    std::vector<uint8_t> headerAndEnd(png.begin(), png.begin() + 33);
+    headerAndEnd.insert(headerAndEnd.end(), png.end() - 12, png.end());
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut inside its data", bytesOf(kCutPng, sizeof kCutPng), "a chunk runs past the end"},
+        {"cut before its end chunk", std::vector<uint8_t>(png.begin(), png.end() - 12),
+         "it stops before its end chunk"},
+        {"cut inside its signature", std::vector<uint8_t>(png.begin(), png.begin() + 6),
+         "its signature is cut or damaged"},
+        {"no image data", headerAndEnd, "it has no image data chunk"},
+        {"empty size", pngSized(0, 2), "its size 0 x 2 is empty or too large"},
+        {"huge size", pngSized(100000, 100000), "its size 100000 x 100000"},
+        {"too many pixels", pngSized(16384, 16384), "is empty or too large"},
+        {"huge JPEG", hugeJpeg, "its size 65535 x 65535 is empty or too large"},
+        {"JPEG without a frame", std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9, 0, 0},
+         "it has no frame header"},
+    };
+    for (const Case& c : cases) {
+        LogCapture logs;
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size())) << c.label;
+        EXPECT_TRUE(image.isEmpty()) << c.label;
+        EXPECT_EQ(logs.count("Image: damaged"), 1) << c.label;
+        EXPECT_EQ(logs.count(c.reason), 1) << c.label;
+    }
+    // The same JPEG with its own size decodes.
+    Image image;
+    EXPECT_TRUE(image.initWithImageData(jpeg.data(), jpeg.size()));
+}
+
 TEST(ImageTest, FailedDecodeLeavesNoOldPixels) {
     Image image;
     ASSERT_TRUE(image.initWithImageData(kRgbaPng, sizeof kRgbaPng));

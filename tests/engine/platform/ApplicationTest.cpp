@@ -7,6 +7,7 @@
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/platform/Drawable.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/platform/RenderTestSupport.h"
@@ -19,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace eng {
 namespace {
@@ -196,6 +199,44 @@ TEST_F(ApplicationTest, HeadlessBackgroundLoadsArriveOnTheNextFrame) {
     options.dtSec = 0.1;
     ASSERT_EQ(app.run(options), 0);
     EXPECT_EQ(arrivedAt, askedAt + 1);
+}
+
+// SIGTERM or SIGINT arriving during frame 3 of an open-ended run: the frame completes, the
+// run returns 0 with a log line, and the handlers are put back afterwards.
+TEST_F(ApplicationTest, StopSignalEndsTheRunAfterTheCurrentFrame) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        EngineHarness::resetEngine();
+        Director::getInstance()->setFrameSize(200, 100);
+        harness.clearLog();
+        app.launch = [signal] {
+            launchBoxes();
+            Scene* scene = Director::getInstance()->getRunningScene();
+            auto frames = std::make_shared<int>(0);
+            scene->schedule(
+                [signal, frames](float) {
+                    if (++*frames == 3) std::raise(signal);
+                },
+                0.0f, Scheduler::kRepeatForever, 0.0f, "signal");
+            return true;
+        };
+        options.seconds.reset();
+        EXPECT_EQ(app.run(options), 0) << signal;
+        EXPECT_EQ(app.getFrameCount(), 3u) << signal;
+        EXPECT_TRUE(harness.hasLogLine("Application: signal " + std::to_string(signal) +
+                                       ": stopped after frame 3"));
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;
+    }
+}
+
+TEST_F(ApplicationTest, UncountableRunIsRefused) {
+    options.seconds = 1e300;
+    options.dtSec = 1e-10;
+    app.launch = launchBoxes;
+    EXPECT_EQ(app.run(options), 1);
+    EXPECT_TRUE(harness.hasLogLine("more frames than can be counted"));
+    EXPECT_EQ(app.getFrameCount(), 0u);
 }
 
 // Records what the engine's listeners receive.

@@ -139,6 +139,36 @@ TEST_F(ParticleTest, StoppedEmitterRunsOutAndCanRemoveItself) {
     EXPECT_EQ(system->getParent(), nullptr);
 }
 
+// Counts beyond int's range, or beyond what an emitter keeps, are the engine's maximum.
+TEST_F(ParticleTest, HugeCountsAreClampedToTheMaximum) {
+    for (const char* count : {"1e30", "3000000000", "20000", "3.4e38"}) {
+        const std::string name = std::string("huge_") + count + ".plist";
+        FileUtils::getInstance()->writeStringToFile(
+            std::string("<plist><dict><key>maxParticles</key><real>") + count +
+                "</real><key>particleLifespan</key><real>1</real></dict></plist>",
+            harness.getWritableDir() + name);
+        ParticleSystem* system = ParticleSystem::create(name);
+        ASSERT_NE(system, nullptr) << count;
+        EXPECT_EQ(system->getTotalParticles(), 10000) << count;
+        for (int i = 0; i < 3; ++i) system->update(1.0f / 60.0f);
+        EXPECT_LE(system->getParticleCount(), 10000u) << count;
+    }
+}
+
+// Particles born dead with a huge emission rate: each frame makes a bounded number of
+// attempts, so a long frame still returns.
+TEST_F(ParticleTest, ParticlesBornDeadDoNotStallAFrame) {
+    FileUtils::getInstance()->writeStringToFile(
+        "<plist><dict><key>maxParticles</key><real>10000</real>"
+        "<key>particleLifespan</key><real>0</real></dict></plist>",
+        harness.getWritableDir() + "stillborn.plist");
+    ParticleSystem* system = ParticleSystem::create("stillborn.plist");
+    ASSERT_NE(system, nullptr);
+    system->update(1e30f);
+    system->update(1.0f / 60.0f);
+    EXPECT_EQ(system->getParticleCount(), 0u);
+}
+
 TEST_F(ParticleTest, MissingOrMalformedFilesGiveNoEmitter) {
     for (const char* file : {"no_such.plist", "broken.plist", "empty.plist"}) {
         harness.clearLog();

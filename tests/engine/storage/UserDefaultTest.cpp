@@ -303,6 +303,9 @@ struct DamageCase {
     const char* name;
     // Damages the file at path, which holds a sound database of many entries.
     void (*damage)(const std::string& path);
+    // Whether the first row still reads: 1 yes, 0 no, -1 it depends on where the database
+    // put its pages (a file cut in half keeps whichever pages lie in the first half).
+    int keepsFirstRow;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -326,7 +329,10 @@ TEST_P(UserDefaultDamage, DamagedFileIsMovedAsideAndAFreshOneStarted) {
     ASSERT_TRUE(store->isOpen()) << GetParam().name;
     EXPECT_TRUE(logged("is damaged; moved it to")) << GetParam().name;
     EXPECT_EQ(filesWith(".corrupt-").size(), 1u);
-    EXPECT_FALSE(store->hasKey("entry0"));
+    EXPECT_TRUE(logged("readable rows of the damaged")) << GetParam().name;
+    if (GetParam().keepsFirstRow >= 0) {
+        EXPECT_EQ(store->hasKey("entry0"), GetParam().keepsFirstRow == 1) << GetParam().name;
+    }
     EXPECT_TRUE(store->setIntegerForKey("fresh", 1));
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("fresh", 0), 1);
@@ -355,11 +361,63 @@ void replaceWithForeignTable(const std::string& path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UserDefaultDamage,
-                         ::testing::Values(DamageCase{"garbage", writeGarbage},
-                                           DamageCase{"truncated", truncateToHalf},
-                                           DamageCase{"headerOnly", keepHeaderOnly},
-                                           DamageCase{"foreignTable", replaceWithForeignTable}),
+                         ::testing::Values(DamageCase{"garbage", writeGarbage, 0},
+                                           DamageCase{"truncated", truncateToHalf, -1},
+                                           DamageCase{"headerOnly", keepHeaderOnly, 0},
+                                           DamageCase{"foreignTable", replaceWithForeignTable, 0}),
                          eng::testsupport::CaseName());
+
+int pragmaValue(const std::string& path, const char* pragma) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(raw, pragma, -1, &statement, nullptr);
+    const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    sqlite3_close(raw);
+    return value;
+}
+
+// A player's store with one page overwritten: the rows on the other pages are all kept,
+// each with its own value, and the log says how many.
+TEST_F(UserDefaultTest, OneDamagedPageLosesOnlyTheRowsOnIt) {
+    constexpr int kRows = 2000;
+    auto keyOf = [](int i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "entry%04d", i);
+        return std::string(key);
+    };
+    auto valueOf = [](int i) { return "value " + std::to_string(i) + std::string(40, '.'); };
+    UserDefault* store = UserDefault::getInstance();
+    for (int i = 0; i < kRows; ++i) store->setStringForKey(keyOf(i).c_str(), valueOf(i));
+    UserDefault::destroyInstance();
+    const int pageBytes = pragmaValue(dbPath(), "PRAGMA page_size");
+    const int pages = pragmaValue(dbPath(), "PRAGMA page_count");
+    ASSERT_GT(pages, 20);
+    {
+        std::fstream file(dbPath(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(pages / 2) * pageBytes);
+        const std::string garbage(static_cast<size_t>(pageBytes), '\xFF');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+
+    store = UserDefault::getInstance();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_TRUE(logged("is damaged; moved it to"));
+    int kept = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string key = keyOf(i);
+        if (!store->hasKey(key.c_str())) continue;
+        ++kept;
+        EXPECT_EQ(store->getStringForKey(key.c_str()), valueOf(i)) << key;
+    }
+    // A 4 KiB page holds well under 100 of these rows.
+    EXPECT_LT(kept, kRows);
+    EXPECT_GT(kept, kRows - 100);
+    EXPECT_TRUE(logged("UserDefault: kept " + std::to_string(kept) + " readable rows"));
+    EXPECT_TRUE(store->hasKey(keyOf(0).c_str()));
+    EXPECT_TRUE(store->hasKey(keyOf(kRows - 1).c_str()));
+}
 
 TEST_F(UserDefaultTest, FileThatCannotBeOpenedIsLeftAlone) {
     std::filesystem::create_directories(dbPath() + "/keep");

@@ -223,6 +223,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "board.txt:9: 'soon' is not a number of seconds"},
         MalformedCase{"endless_wait", std::string(kPlainBoard) + "wait 100000\n",
                       "board.txt:9: a wait is at most 3600 seconds"},
+        // Numbers are decimal everywhere: no hexadecimal, no '+', nothing endless.
+        MalformedCase{"hex_wait", std::string(kPlainBoard) + "wait 0x10\n",
+                      "board.txt:9: '0x10' is not a number of seconds"},
+        MalformedCase{"hex_seed", std::string(kPlainBoard) + "seed 0x10\n",
+                      "board.txt:9: '0x10' is not a whole number"},
+        MalformedCase{"plus_sign", std::string(kPlainBoard) + "tap +1 0\n",
+                      "board.txt:9: '+1' is not a whole number"},
+        MalformedCase{"infinite_wait", std::string(kPlainBoard) + "wait inf\n",
+                      "board.txt:9: 'inf' is not a number of seconds"},
+        MalformedCase{"huge_seed", std::string(kPlainBoard) + "seed 99999999999999999999\n",
+                      "board.txt:9: '99999999999999999999' is not a whole number"},
         // A bad command late in the file: nothing before it runs either.
         MalformedCase{"late_error", std::string(kPlainBoard) + "swap 0 3 0 2\nseed x\n",
                       "board.txt:10: 'x' is not a whole number"},
@@ -252,6 +263,47 @@ TEST(BoardProbe, DesktopEntryRunsAFile) {
     EXPECT_EQ(runBoardProbe(file, out, err), 0);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
               R"({"call":"onCombo","count":1,"cascade":false})");
+}
+
+TEST(BoardProbe, ByteOrderMarkAndDecimalNumbersAreAccepted) {
+    const std::string commands = "seed -3\nwait 0.5\nwait 1e-1\nswap 0 3 0 2\n";
+    std::string errors;
+    int status = -1;
+    const std::string plain = probe(std::string(kPlainBoard) + commands, &errors, &status);
+    ASSERT_EQ(status, 0) << errors;
+    const std::string marked =
+        probe("\xEF\xBB\xBF" + std::string(kPlainBoard) + commands, &errors, &status);
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(marked, plain);
+}
+
+// Files are read up to 1 MiB; what is not a readable file of that size gets its own error.
+TEST(BoardProbe, FilesAreReadUpTo1MiB) {
+    eng::EngineHarness harness;
+    const std::string dir = harness.getWritableDir();
+    auto fileOf = [&](const std::string& name, size_t bytes) {
+        std::string text = std::string(kPlainBoard) + "tap 0 0\n";
+        while (text.size() + 2 <= bytes) text += "#\n";
+        if (text.size() < bytes) text += "#";
+        std::ofstream(dir + name, std::ios::binary) << text;
+        return dir + name;
+    };
+    struct Case {
+        std::string file;
+        int status;
+        std::string error;
+    };
+    const std::string atLimit = fileOf("limit.txt", BoardProbe::kMaxFileBytes);
+    const std::string overLimit = fileOf("over.txt", BoardProbe::kMaxFileBytes + 1);
+    for (const Case& c : {Case{atLimit, 0, ""},
+                          Case{overLimit, 2, overLimit + ": larger than 1 MiB, not a board file\n"},
+                          Case{"/dev/zero", 2, "/dev/zero: larger than 1 MiB, not a board file\n"},
+                          Case{dir, 2, dir + ": is a directory, not a board file\n"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(BoardProbe::run(c.file, out, err), c.status) << c.file;
+        EXPECT_EQ(err.str(), c.error) << c.file;
+        EXPECT_EQ(out.str().empty(), c.status != 0) << c.file;
+    }
 }
 
 TEST(BoardProbe, UnreadableFileIsAnError) {

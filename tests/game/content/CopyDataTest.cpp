@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include "tests/support/CaseName.h"
 
+#include <climits>
+
 namespace {
 
 // A fresh, empty player store in a temporary writable folder.
@@ -69,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(CopyData, LockRules,
                                            LockCase{"previous mineral stage won", 2, 0, 3, true,
                                                     false},
                                            LockCase{"both won", 41, 3, 2, false, false},
-                                           LockCase{"negative stars", 7, -1, -2, true, true}),
+                                           LockCase{"negative stars", 7, -1, -2, true, true},
+                                           LockCase{"negative id", -5, 0, 0, true, true},
+                                           LockCase{"smallest id", INT_MIN, 0, 0, true, true}),
                          eng::testsupport::CaseName());
 
 TEST_F(CopyDataLocks, SecondStageOpensWithTheFirstStar) {

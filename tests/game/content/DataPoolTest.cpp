@@ -2,8 +2,11 @@
 #include "game/app/GameWorld.h"
 #include "game/content/DataPool.h"
 
+#include "engine/testing/EngineHarness.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 #include "tests/support/CaseName.h"
@@ -219,6 +222,76 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"no root element", "<data><copy><item id=\"1\"/></copy></data>"},
         BrokenCase{"empty text", ""}),
     eng::testsupport::CaseName());
+
+// Damaged files that once broke the XML reader or the id arithmetic: each is refused (or its
+// bad item skipped) with one log line naming why, and the game goes on.
+struct DamagedCase {
+    const char* name;
+    std::string text;
+    const char* logLine;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+class DamagedBaseData : public DataPoolTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedBaseData, IsRefusedWithALogLine) {
+    const DamagedCase& c = GetParam();
+    eng::EngineHarness harness;
+    EXPECT_FALSE(pool()->loadFromXml(c.text, false));
+    EXPECT_FALSE(pool()->loadFromTextData(c.text));
+    EXPECT_TRUE(harness.hasLogLine(std::string("DataPool: base data ") + c.logLine));
+    EXPECT_TRUE(harness.hasLogLine(std::string("DataPool: text table ") + c.logLine));
+    EXPECT_TRUE(pool()->m_configCopy.getAllCopyDataId().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataPool, DamagedBaseData,
+                         ::testing::Values(
+                             // "<a>" and a lone lead byte of a three-byte character.
+                             DamagedCase{"text ends inside a character", "<a>\xF0",
+                                         "is not valid UTF-8 (byte 3)"},
+                             DamagedCase{"continuation byte alone", "<basedata>\x80</basedata>",
+                                         "is not valid UTF-8 (byte 10)"},
+                             DamagedCase{"overlong form", "<basedata>\xC0\xAF</basedata>",
+                                         "is not valid UTF-8 (byte 10)"},
+                             DamagedCase{"surrogate", "<basedata>\xED\xA0\x80</basedata>",
+                                         "is not valid UTF-8 (byte 10)"},
+                             DamagedCase{"nested too deep", "<basedata>" + repeated("<a>", 300000),
+                                         "nests elements deeper than 256 levels"}));
+
+TEST_F(DataPoolTest, ValidMultiByteTextAndDeepQuotedMarkupStillLoad) {
+    // Two- to four-byte characters, and "/>" inside a quoted value does not close the tag.
+    ASSERT_TRUE(
+        pool()->loadFromXml("<basedata><copy><item id=\"1\" name=\"\xC3\xA9\xE5\x85\xB3"
+                            "\xF0\x9F\x92\x8E\" condition=\"a/>b\"/></copy></basedata>",
+                            false));
+    EXPECT_EQ(pool()->m_configCopy.getConfigCopyData(1).name,
+              "\xC3\xA9\xE5\x85\xB3\xF0\x9F\x92\x8E");
+    EXPECT_EQ(pool()->m_configCopy.getConfigCopyData(1).condition, "a/>b");
+    eng::EngineHarness harness;
+    EXPECT_FALSE(pool()->loadFromXml("<basedata>" + repeated("<a k='>'>", 250), false));
+    EXPECT_FALSE(harness.hasLogLine("deeper")) << "unclosed, but not too deep";
+}
+
+TEST_F(DataPoolTest, NegativeStageIdsAreSkippedWithALogLine) {
+    eng::EngineHarness harness;
+    ASSERT_TRUE(
+        pool()->loadFromXml("<basedata><copy><item id=\"-2147483648\"/><item id=\"-1\"/>"
+                            "<item id=\"0\"/><item id=\"2147483647\"/></copy></basedata>",
+                            false));
+    EXPECT_EQ(pool()->m_configCopy.getAllCopyDataId(), (std::vector<int>{0, 2147483647}));
+    EXPECT_TRUE(harness.hasLogLine("ConfigCopy: stage id -2147483648 is negative; item skipped"));
+    EXPECT_TRUE(harness.hasLogLine("ConfigCopy: stage id -1 is negative; item skipped"));
+    EXPECT_EQ(pool()->m_configCopy.getConfigCopyData(2147483647).prev_id, 2147483646);
+}
 
 TEST_F(DataPoolTest, MissingSectionLeavesOnlyThatTableEmpty) {
     ASSERT_TRUE(pool()->loadFromXml(

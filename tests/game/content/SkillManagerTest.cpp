@@ -146,6 +146,9 @@ TEST_F(SkillManagerTest, PlayerLevelsComeFromPlayerData) {
     EXPECT_EQ(level2.Player_Hp, 0);
 }
 
+// A million nested arrays: a recursive reader runs out of stack long before the end.
+const std::string kDeepArrays(1000000, '[');
+
 struct BrokenFilesCase {
     const char* name;
     const char* fairy;
@@ -179,12 +182,14 @@ TEST_P(BrokenFiles, LeaveTheTablesEmptyAndTheGameGoesOn) {
     EXPECT_EQ(lines.size(), 3u) << c.name << ": one line per file";
 }
 
-INSTANTIATE_TEST_SUITE_P(SkillManager, BrokenFiles,
-                         ::testing::Values(BrokenFilesCase{"empty files", "", "", ""},
-                                           BrokenFilesCase{"not JSON", "[{", "{\"100001\":", "}"},
-                                           BrokenFilesCase{"wrong roots", "{}", "[]",
-                                                           "{\"playerData\": {}}"}),
-                         eng::testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    SkillManager, BrokenFiles,
+    ::testing::Values(BrokenFilesCase{"empty files", "", "", ""},
+                      BrokenFilesCase{"not JSON", "[{", "{\"100001\":", "}"},
+                      BrokenFilesCase{"wrong roots", "{}", "[]", "{\"playerData\": {}}"},
+                      BrokenFilesCase{"nested a million deep", kDeepArrays.c_str(),
+                                      kDeepArrays.c_str(), kDeepArrays.c_str()}),
+    eng::testsupport::CaseName());
 
 TEST_F(SkillManagerTest, TouchingAFairyPostsItsSkillType) {
     writeResource("fairy.json", R"([{"Fairy_Id": 100013, "Skill_Type": 13}])");
