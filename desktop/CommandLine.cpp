@@ -83,6 +83,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                 return std::nullopt;
             }
             line.stage = static_cast<int>(value);
+            ++i;
         } else if (std::strcmp(arg, "--window") == 0) {
             if (!needValue(arg)) return std::nullopt;
             int width = 0, height = 0;
