@@ -134,6 +134,11 @@ void TextureCache::waitForAsyncDecodes(size_t count) const {
     m_decodeDone.wait(lock, [&] { return m_decodeCount >= count || m_stopping; });
 }
 
+void TextureCache::waitForQueuedDecodes() const {
+    std::unique_lock<std::mutex> lock(m_asyncMutex);
+    m_decodeDone.wait(lock, [&] { return m_decodeCount >= m_queuedDecodeCount || m_stopping; });
+}
+
 void TextureCache::startLoaders() {
     if (!m_loaders.empty()) return;
     for (int i = 0; i < kLoaderThreads; ++i) m_loaders.emplace_back([this] { runLoader(); });

@@ -55,6 +55,10 @@ public:
     // Blocks until count background decodes have finished (or the cache is stopping). Tests use
     // it to know that a frame will deliver, instead of waiting on the wall clock.
     void waitForAsyncDecodes(size_t count) const;
+    // Blocks until every background decode asked for so far has finished (or the cache is
+    // stopping); their callbacks still run from the queue. A headless run calls it before each
+    // frame, so a load takes the same number of frames on any machine.
+    void waitForQueuedDecodes() const;
     // Loads asked for whose callbacks have not run yet.
     size_t getPendingAsyncCount() const { return m_requests.size(); }
 
@@ -109,6 +113,7 @@ private:
     std::vector<std::thread> m_loaders;
     bool m_stopping = false;
     size_t m_decodeCount = 0;
+    size_t m_queuedDecodeCount = 0;  // decodes handed to the loaders, under m_asyncMutex
 };
 
 }  // namespace eng

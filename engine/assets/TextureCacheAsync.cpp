@@ -30,6 +30,7 @@ void TextureCache::addImageAsync(const std::string& name,
             {
                 std::lock_guard<std::mutex> lock(m_asyncMutex);
                 m_jobs.push_back(request);
+                ++m_queuedDecodeCount;
             }
             m_jobReady.notify_one();
         }

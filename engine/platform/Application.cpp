@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/assets/Image.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Renderer.h"
@@ -143,6 +144,9 @@ void Application::runFrames() {
 }
 
 void Application::stepFrame() {
+    // Headless frames take no wall time to speak of: a picture still decoding in the
+    // background would otherwise arrive after a number of frames that depends on the machine.
+    if (m_options.headless) TextureCache::getInstance()->waitForQueuedDecodes();
     Director::getInstance()->mainLoop(static_cast<float>(m_options.dtSec));
     ++m_frameCount;
 }

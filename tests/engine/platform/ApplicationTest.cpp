@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
@@ -167,6 +168,33 @@ TEST_F(ApplicationTest, QuitEndsAnOpenEndedRun) {
     EXPECT_EQ(app.run(options), 0);
     EXPECT_GE(app.getFrameCount(), 1u);
     EXPECT_LE(app.getFrameCount(), 3u);
+}
+
+// A headless frame takes next to no wall time, so each one first waits for the pictures still
+// decoding: a background load then completes on the frame after it was asked for, on any machine.
+TEST_F(ApplicationTest, HeadlessBackgroundLoadsArriveOnTheNextFrame) {
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(64, 64, std::vector<uint8_t>(64 * 64 * 4, 200)));
+    const std::string path = harness.getWritableDir() + "big.png";
+    ASSERT_TRUE(picture.saveToFile(path));
+    uint64_t askedAt = 0;
+    uint64_t arrivedAt = 0;
+    app.launch = [&] {
+        launchBoxes();
+        Scene* scene = Director::getInstance()->getRunningScene();
+        scene->schedule(
+            [&](float) {
+                askedAt = app.getFrameCount();
+                TextureCache::getInstance()->addImageAsync(
+                    path, [&](Texture2D*) { arrivedAt = app.getFrameCount(); });
+            },
+            0.0f, 0, 0.0f, "ask");
+        return true;
+    };
+    options.seconds = 0.5;
+    options.dtSec = 0.1;
+    ASSERT_EQ(app.run(options), 0);
+    EXPECT_EQ(arrivedAt, askedAt + 1);
 }
 
 // Records what the engine's listeners receive.
