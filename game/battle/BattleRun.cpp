@@ -24,9 +24,9 @@ void BattleRun::loadBattleSheets() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet :
-         {"battleArt", "gemEfffect", "comboNum", "fight_ani", "wall_be_attacked", "effect_lighting",
-          "goldTurn", "fairy_common", "fairy_common_2", "fairy_common_3", "monsterCommon",
-          "ReadyGo", "GameWorld", "GameWorld2"}) {
+         {"battleArt", "skillReveal", "gemEfffect", "comboNum", "fight_ani", "wall_be_attacked",
+          "effect_lighting", "goldTurn", "fairy_common", "fairy_common_2", "fairy_common_3",
+          "monsterCommon", "ReadyGo", "GameWorld", "GameWorld2"}) {
         const std::string plist = std::string(sheet) + ".plist";
         if (frames->isSpriteFramesWithFileLoaded(plist) || !files->isFileExist(plist)) continue;
         frames->addSpriteFramesWithFile(plist, std::string(sheet) + ".png");

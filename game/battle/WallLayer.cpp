@@ -245,6 +245,7 @@ void WallLayer::raiseShield(float seconds) {
         protection->setName("Protection");
         protection->setAnchorPoint({0.0f, 0.0f});
         protection->setPosition(-62.0f, -20.0f);
+        protection->setScale(2.0f);  // the shield's frames are drawn at half size
         board->addChild(protection, 100);
         protection->runAction(SkillAnimation::getSkillAnimateYellow1(seconds));
     }
