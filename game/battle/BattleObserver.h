@@ -17,4 +17,9 @@ public:
     virtual void onBattleWallHit(int /*damage*/, int /*hp*/) {}
     virtual void onBattleEnd(bool /*won*/, int /*stars*/, int /*score*/) {}
     virtual void onBattleScore(int /*score*/) {}
+    // Skill notification `skill` (1..16) was handled.
+    virtual void onBattleSkill(int /*skill*/) {}
+    // A skill flag of the scene changed: drainActive, greenPoison, redBoost, energyBlocked,
+    // bulletCapA, bulletCapB, goldAttacks (value 0/1, or the cap).
+    virtual void onBattleSkillFlag(const char* /*name*/, int /*value*/) {}
 };
