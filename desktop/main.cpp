@@ -14,6 +14,7 @@
 #include "game/battle/BattleProbe.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/SkillLayer.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
 #include "game/content/ScrambledFileResolver.h"
@@ -146,10 +147,14 @@ int main(int argc, char** argv) {
         const int stage = line->stage;
         const bool mineral = line->mineral;
         const bool autoplay = line->autoplay;
-        app = std::make_unique<DemoApplication>([stage, mineral, autoplay, &quitAtEnd] {
+        const bool autoSkills = line->autoSkills;
+        app = std::make_unique<DemoApplication>([stage, mineral, autoplay, autoSkills, &quitAtEnd] {
             GameScene* scene = BattleRun::createStage(stage, mineral);
             if (scene == nullptr) return static_cast<eng::Scene*>(nullptr);
             scene->setAutoplay(autoplay);
+            if (autoSkills && scene->getSkillLayer() != nullptr) {
+                scene->getSkillLayer()->setAutoReleaseOverride(true);
+            }
             scene->setBattleObserver(&quitAtEnd);
             return static_cast<eng::Scene*>(scene);
         });
@@ -174,6 +179,9 @@ int main(int argc, char** argv) {
         if (battle != nullptr) {
             battle->setBattleObserver(nullptr);
             if (line->headless) std::printf("%s\n", BattleRun::summaryLine(*battle).c_str());
+            if (line->headless && line->autoSkills) {
+                std::printf("%s\n", BattleRun::skillsLine(*battle).c_str());
+            }
         }
     }
     if (line->boardDemo) {

@@ -1,7 +1,10 @@
 // The skill bar's props (energy, refresh, mushroom, quick), their analytics, pause and help.
-#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/app/SoundManger.h"
+#include "game/battle/GameHelp.h"
+#include "game/battle/GamePause.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/SkillLayer.h"
 #include "game/board/BoardLayer.h"
@@ -118,19 +121,18 @@ void SkillLayer::onQuickProp() {
 
 void SkillLayer::onPause() {
     GameScene* battle = scene();
-    if (battle == nullptr) return;
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (battle == nullptr || running == nullptr) return;
     setDisTouch(getNamedButton("pause"));
     battle->setGameScenePause();
-    eng::log(
-        "SkillLayer: the pause menu (GamePause) is not in this build; the battle stays "
-        "paused");
+    // Over the pause's touch cover (z-order 20); the menu resumes the battle when it closes.
+    if (GamePause* menu = GamePause::create(battle)) running->addChild(menu, 21);
 }
 
 void SkillLayer::onHelp() {
     GameScene* battle = scene();
-    if (battle == nullptr || battle->isTutorialActive()) return;
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (battle == nullptr || running == nullptr || battle->isTutorialActive()) return;
     battle->setGameScenePause();
-    eng::log(
-        "SkillLayer: the help screen (GameHelp) is not in this build; the battle stays "
-        "paused");
+    if (GameHelp* help = GameHelp::create(battle)) running->addChild(help, 21);
 }

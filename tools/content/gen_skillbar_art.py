@@ -50,8 +50,7 @@ frames += [
 def button(name, fill, text):
     return {"name": name, "size": [72, 72], "layers": [{"shape": "circle", "box": [2, 2, 68, 68], "fill": fill, "fill2": "#202030", "outline": "#ffffff", "outlineWidth": 3}, {"text": text, "fontSize": 12, "color": "#ffffff", "at": [36, 36]}]}
 frames += [button("prop_energy.png", "#f0c030", "POWER"), button("prop_refresh.png", "#40b0e0", "SHUFFLE"), button("prop_mushroom.png", "#e05090", "CUBE"), button("prop_quick.png", "#60d060", "AUTO x5"),
-           button("btn_pause.png", "#808080", "II"), button("btn_help.png", "#808080", "?"),
+           button("hud_pause.png", "#808080", "II"), button("hud_help.png", "#808080", "?"),
            {"name": "prop_number_bg.png", "size": [26, 22], "layers": [{"shape": "roundrect", "radius": 8, "fill": "#c02020", "outline": "#ffffff", "outlineWidth": 2}]}]
-recipe = {"pictures": [{"file": "Battle_Lock.png", "size": [40, 48], "layers": frames[[f["name"] for f in frames].index("Battle_Lock.png")]["layers"]}],
-          "sheets": [{"name": "GameWorld", "frames": frames}]}
+recipe = {"sheets": [{"name": "GameWorld", "frames": frames}]}
 json.dump(recipe, open(__import__("os").path.join(__import__("os").path.dirname(__file__), "../../assets/art/skillbar.json"), "w"), indent=1)
