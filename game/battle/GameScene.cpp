@@ -13,6 +13,7 @@
 #include "game/battle/BattleObserver.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
+#include "game/battle/ReadyGo.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
 #include "game/board/BoardLayer.h"
@@ -190,20 +191,27 @@ void GameScene::keyTouchListen() {
 }
 
 void GameScene::addReadyGoView() {
-    // The ready screen itself belongs to the battle-end screens; until it exists the scene
-    // shows its words and keeps its timing.
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    auto* ready = eng::Label::createWithSystemFont(m_isArena ? "VS" : "READY... GO!", "Arial", 72);
-    ready->setPosition(0.5f * visible.width, 0.55f * visible.height);
-    addChild(ready, 3);
-    const float waitSec = m_isArena ? 1.5f : 1.2f;
-    if (m_isArena) SoundManger::getInstance()->playEffect("battlepvp_begin.mp3");
-    ready->runAction(
-        eng::Sequence::create(eng::DelayTime::create(waitSec), eng::RemoveSelf::create(), nullptr));
+    const float waitSec = m_isArena ? 1.5f : ReadyGo::kDurationSec;
+    if (m_isArena) {
+        // The arena's versus screen comes with the arena; until then its word keeps the timing.
+        const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+        auto* versus = eng::Label::createWithSystemFont("VS", "Arial", 72);
+        versus->setPosition(0.5f * visible.width, 0.55f * visible.height);
+        addChild(versus, 3);
+        SoundManger::getInstance()->playEffect("battlepvp_begin.mp3");
+        versus->runAction(eng::Sequence::create(eng::DelayTime::create(waitSec),
+                                                eng::RemoveSelf::create(), nullptr));
+    } else if (ReadyGo* intro = ReadyGo::create()) {
+        addChild(intro, 3);
+    }
     scheduleOnce([this](float dt) { initCallBack(dt); }, waitSec, "initCallBack");
 }
 
 void GameScene::initCallBack(float dtSec) {
+    if (m_paused) {
+        m_startPending = true;
+        return;
+    }
     const bool giftStage = (m_copyId == 8 && !UserDataManager::getUserHadFairy(100002)) ||
                            (m_copyId == 15 && !UserDataManager::getUserHadFairy(100007)) ||
                            (m_copyId == 24 && !UserDataManager::getUserHadFairy(100004));
@@ -278,6 +286,11 @@ void GameScene::onEnter() {
     if (!m_firstEnter) {
         if (m_taskBanner != nullptr) m_taskBanner->setVisible(true);
         if (m_skillLayer != nullptr) m_skillLayer->refresh();
+        // Back from the pause scene: leaving the scene stopped its clock and autoplay.
+        if (m_battleClockRunning && !m_gameOver) {
+            schedule([this](float dt) { update(dt); }, 1.0f, "update");
+        }
+        if (m_autoplay) setAutoplay(true);
         return;
     }
     m_firstEnter = false;

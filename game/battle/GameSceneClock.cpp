@@ -171,4 +171,9 @@ void GameScene::setGameSceneResume() {
         m_monsterLayer->resume();
         m_monsterLayer->resumeAllMonsters();
     }
+    // A pause or help opened during the intro holds the fight until it closes.
+    if (m_startPending) {
+        m_startPending = false;
+        startGame(0.0f);
+    }
 }

@@ -21,6 +21,11 @@ void RequestServer::commitUserData(bool flag) {
              flag ? 1 : 0);
 }
 
+void RequestServer::commitInfiniteScore(int score, int flag) {
+    eng::log("RequestServer: no game server in this build; endless score %d (%d) not uploaded",
+             score, flag);
+}
+
 void RequestServer::getUserData() {
     eng::log("RequestServer: no game server in this build; saved player document not fetched");
 }

@@ -29,6 +29,8 @@ public:
     static void getVersionConfig();
     // Resend of scores that did not get through.
     static void commitPveScore();
+    // Upload of a new best endless score (flag: the ranking it counts for, 0 the dark cave).
+    static void commitInfiniteScore(int score, int flag);
 
     // The arena list: opponents by rank (by position after an overall ranking reply). Empty
     // until an arena reply has been read.
