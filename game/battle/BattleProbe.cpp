@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "game/battle/BattleObserver.h"
+#include "game/battle/BattleProbeSkills.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
 #include "game/board/BoardHazardEvent.h"
@@ -35,8 +36,9 @@ struct Slot {
 };
 
 struct Command {
-    enum class Kind { kSwap, kTap, kWait, kAutoplay } kind = Kind::kWait;
+    enum class Kind { kSwap, kTap, kWait, kAutoplay, kSkill } kind = Kind::kWait;
     int slot[4] = {0, 0, 0, 0};
+    int skillCommand = 0;  // kSkill: the command's number in BattleProbeSkills
     double seconds = 0.0;
 };
 
@@ -142,7 +144,7 @@ bool parseCommand(const std::vector<std::string>& words, Command& command, std::
 }
 
 bool parseScript(const std::string& text, const std::string& name, Script& script,
-                 std::string& error) {
+                 BattleProbeSkills& skills, std::string& error) {
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -178,6 +180,13 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
             }
             continue;
         }
+        if (!inCommands && boardRows == 0) {
+            std::string reason;
+            if (skills.parseHeader(words, reason)) {
+                if (!reason.empty()) return fail(reason);
+                continue;
+            }
+        }
         // A board starts with a line of 6 board tokens; once started, each line of 6 words
         // is its next row, so that a wrong token is reported as such.
         const bool boardLine =
@@ -199,7 +208,12 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
         if (script.stage == 0) return fail("the script must begin with 'stage N'");
         Command command;
         std::string reason;
-        if (!parseCommand(words, command, reason)) return fail(reason);
+        if (skills.parseCommand(words, command.skillCommand, reason)) {
+            if (!reason.empty()) return fail(reason);
+            command.kind = Command::Kind::kSkill;
+        } else if (!parseCommand(words, command, reason)) {
+            return fail(reason);
+        }
         inCommands = true;
         script.commands.push_back(command);
     }
@@ -227,8 +241,9 @@ private:
 // The battle scene that also writes every board listener call.
 class ProbeScene : public GameScene, public BattleObserver {
 public:
-    static ProbeScene* create(int copyId, bool isMineral, std::ostream& out, ProbeClock& clock) {
-        auto* scene = new ProbeScene(out, clock);
+    static ProbeScene* create(int copyId, bool isMineral, std::ostream& out, ProbeClock& clock,
+                              BattleProbeSkills& skills) {
+        auto* scene = new ProbeScene(out, clock, skills);
         if (!scene->build(copyId, isMineral)) {
             delete scene;
             return nullptr;
@@ -331,8 +346,12 @@ public:
         line() << "\"event\":\"score\",\"score\":" << score << "}\n";
     }
 
+    void onBattleSkill(int skill) override { m_skills.onSkill(skill); }
+    void onBattleSkillFlag(const char* name, int value) override { m_skills.onFlag(name, value); }
+
 private:
-    ProbeScene(std::ostream& out, ProbeClock& clock) : m_out(out), m_clock(clock) {}
+    ProbeScene(std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills)
+        : m_out(out), m_clock(clock), m_skills(skills) {}
     bool build(int copyId, bool isMineral) {
         if (!initWithStage(copyId, isMineral, false, false)) return false;
         // A probe plays the fight itself: no tutorial steps on a fresh store.
@@ -349,6 +368,7 @@ private:
 
     std::ostream& m_out;
     ProbeClock& m_clock;
+    BattleProbeSkills& m_skills;
 };
 
 class Runner {
@@ -377,10 +397,13 @@ eng::Vec2 slotPoint(const BoardLayer* board, int row, int col) {
     return board->convertToWorldSpace(board->getGemPosition(row, col));
 }
 
-void play(GameScene* scene, const Command& command, Runner& runner) {
+void play(GameScene* scene, const Command& command, Runner& runner, BattleProbeSkills& skills) {
     eng::Director* director = eng::Director::getInstance();
     BoardLayer* board = scene->getPlayerBoard();
     switch (command.kind) {
+        case Command::Kind::kSkill:
+            skills.play(command.skillCommand, scene, [&runner] { runner.step(); });
+            return;
         case Command::Kind::kWait:
             runner.stepFor(command.seconds);
             return;
@@ -423,7 +446,12 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
                          std::ostream& err) {
     Script script;
     std::string error;
-    if (!parseScript(text, name, script, error)) {
+    ProbeClock clock;
+    BattleProbeSkills skills([&out, &clock]() -> std::ostream& {
+        out << "{\"t\":" << clock.text() << ",";
+        return out;
+    });
+    if (!parseScript(text, name, script, skills, error)) {
         err << error << "\n";
         return 2;
     }
@@ -435,8 +463,8 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
     BattleRun::loadBattleSheets();
     BattleRun::preloadStageSheets(script.stage);
     srand48(script.seed);
-    ProbeClock clock;
-    ProbeScene* scene = ProbeScene::create(script.stage, script.mineral, out, clock);
+    skills.applyStore();
+    ProbeScene* scene = ProbeScene::create(script.stage, script.mineral, out, clock, skills);
     if (scene == nullptr || scene->getPlayerBoard() == nullptr) {
         err << name << ": the battle could not be made\n";
         return 2;
@@ -447,6 +475,7 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
     } else {
         director->replaceScene(scene);
     }
+    skills.attach(scene);
     Runner runner(clock);
     runner.step();
     BoardLayer* board = scene->getPlayerBoard();
@@ -462,7 +491,8 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         }
         runner.step();
     }
-    for (const Command& command : script.commands) play(scene, command, runner);
+    for (const Command& command : script.commands) play(scene, command, runner, skills);
+    skills.detach();
     out.flush();
     return 0;
 }

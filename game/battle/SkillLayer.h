@@ -35,6 +35,8 @@ public:
     virtual void onSkillProp(const char* prop, int left) = 0;
     virtual void onOpponentHp(int hp, int total) = 0;
     virtual void onOpponentCharge(int colour, int charge) = 0;
+    // The reveal paused (true) or resumed (false) the battle.
+    virtual void onRevealPause(bool /*paused*/) {}
 };
 
 // The head-up display of a battle and the owner of the four fairies' power: gold, diamonds,

@@ -255,6 +255,7 @@ void SkillLayer::doSKillAnimation(int fairyId, eng::ui::Button* button, eng::Nod
         return;
     }
     if (battle != nullptr) battle->setGameScenePause();
+    if (m_watcher != nullptr) m_watcher->onRevealPause(true);
     if (FairySkillReveal* reveal = FairySkillReveal::create(nullptr, number, false)) {
         running->addChild(reveal, 20, fairyId);
     }
@@ -264,6 +265,7 @@ void SkillLayer::doSKillAnimation(int fairyId, eng::ui::Button* button, eng::Nod
             if (auto* owner = dynamic_cast<GameScene*>(self->getParent())) {
                 owner->setGameSceneResume();
             }
+            if (self->m_watcher != nullptr) self->m_watcher->onRevealPause(false);
             finish();
         }),
         nullptr));
