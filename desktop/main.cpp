@@ -39,13 +39,26 @@ int dumpStore() {
     return 0;
 }
 
-// Ends the run when the battle ends (the stage shortcut's headless runs).
+// Ends the run when the battle's result screen has popped in (the stage shortcut's headless
+// runs), so a screenshot shows it.
 class QuitAtBattleEnd : public BattleObserver {
 public:
     explicit QuitAtBattleEnd(eng::Application*& app) : m_app(app) {}
     void onBattleEnd(bool, int, int) override {
-        if (m_app != nullptr) m_app->quit();
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (scene == nullptr) {
+            if (m_app != nullptr) m_app->quit();
+            return;
+        }
+        eng::Application*& app = m_app;
+        scene->scheduleOnce(
+            [&app](float) {
+                if (app != nullptr) app->quit();
+            },
+            kPopInSec, "quitAtBattleEnd");
     }
+    // The result screen's pop-in (0.5 s) and a little more.
+    static constexpr float kPopInSec = 0.6f;
 
 private:
     eng::Application*& m_app;

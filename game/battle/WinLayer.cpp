@@ -107,8 +107,9 @@ void WinLayer::showRewards() {
         if (type != rewardType_Fairy) {
             auto* label = eng::ui::TextBMFont::create(std::to_string(amount), "num4_0.fnt");
             if (label != nullptr) {
-                label->setAnchorPoint({1.0f, 0.0f});
-                label->setPosition(icon->getContentSize().width, 0.0f);
+                // Under the icon: an amount may be wider than its picture.
+                label->setAnchorPoint({0.5f, 1.0f});
+                label->setPosition(0.5f * icon->getContentSize().width, -2.0f);
                 icon->addChild(label, 1, "amount");
             }
         }

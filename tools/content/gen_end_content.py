@@ -441,10 +441,11 @@ def copy_reward():
         survival = place in (6, 13)
         rows.append({
             "Gates_Day": n,
-            "Gates_Exp": 20 + 4 * page + (10 if boss else 0),
+            "Gates_Exp": 5,
             "Gates_Glod": 100 + 30 * page + 5 * place + (150 if boss else 0),
-            "Gates_Diamond": (5 + page) if boss else (1 if place % 5 == 4 else 0),
-            "Gates_Energy": 1 if place % 4 == 1 else 0,
+            # The first stage welcomes a new player with a few diamonds and an energy prop.
+            "Gates_Diamond": (5 + page) if boss else (5 if n == 1 else (1 if place % 5 == 4 else 0)),
+            "Gates_Energy": 1 if place % 4 == 1 or n == 1 else 0,
             "Gates_Refresh": 1 if place % 4 == 2 or boss else 0,
             "Gates_Mushroom": 1 if survival else 0,
             "Gates_Action": 5 if place % 10 == 9 and not boss else 0,
