@@ -161,6 +161,7 @@ private:
     void onSkillButton(int slot);
     void refuse(eng::ui::Widget* button);
     void releaseSlot(int slot);
+    void chargeColour(ELE_TYPE type, int value, int& releasesScheduled);
     void announce(int fairyId, int slot);
     void onEnergyProp();
     void onRefreshProp();

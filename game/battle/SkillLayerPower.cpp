@@ -57,35 +57,38 @@ skillData playerSkillValues(int number) {
 
 void SkillLayer::addEnergy(int value, const std::vector<eng::RefPtr<GemCellEx>>& gems,
                            ELE_TYPE colour) {
-    std::vector<ELE_TYPE> entries;
-    if (colour == ELE_NONE || colour == ELE_GOLD) {
-        for (const auto& gem : gems) entries.push_back(gem ? gem->type : ELE_NONE);
-    } else {
-        entries.push_back(colour);
-    }
+    // No list is built: a removal report charges once per gem, on every wave of the battle.
     int releasesScheduled = 0;
-    for (ELE_TYPE type : entries) {
-        if (type < ELE_BLUE || type > ELE_RED) continue;
-        const int index = type - 1;
-        int& power = m_power[index];
-        if (power >= 100 && value >= 1) continue;
-        const int before = power;
-        power = std::clamp(power + value, 0, 100);
-        const int number = m_slotFairy[index];
-        const bool owned = number != 0 && UserDataManager::getUserHadFairy(100000 + number);
-        if (owned && m_bars[index] != nullptr) m_bars[index]->setPercent(static_cast<float>(power));
-        if (m_watcher != nullptr && power != before) m_watcher->onSkillPower(type, power);
-        if (power < 100 || !owned) continue;
-        SoundManger::getInstance()->playEffect("battle_fury_full.mp3");
-        setImageAction(m_fairyImages[index], type);
-        if (m_watcher != nullptr) m_watcher->onSkillFull(type);
-        if (!isAutoRelease()) continue;
-        const std::string key = std::to_string(static_cast<int>(type));
-        if (isScheduled(key)) continue;
-        const float delaySec = 1.0f + 2.5f * static_cast<float>(releasesScheduled++);
-        const int slot = type;
-        scheduleOnce([this, slot](float) { releaseSlot(slot); }, delaySec, key);
+    if (colour == ELE_NONE || colour == ELE_GOLD) {
+        for (const auto& gem : gems) {
+            if (gem) chargeColour(gem->type, value, releasesScheduled);
+        }
+    } else {
+        chargeColour(colour, value, releasesScheduled);
     }
+}
+
+void SkillLayer::chargeColour(ELE_TYPE type, int value, int& releasesScheduled) {
+    if (type < ELE_BLUE || type > ELE_RED) return;
+    const int index = type - 1;
+    int& power = m_power[index];
+    if (power >= 100 && value >= 1) return;
+    const int before = power;
+    power = std::clamp(power + value, 0, 100);
+    const int number = m_slotFairy[index];
+    const bool owned = number != 0 && UserDataManager::getUserHadFairy(100000 + number);
+    if (owned && m_bars[index] != nullptr) m_bars[index]->setPercent(static_cast<float>(power));
+    if (m_watcher != nullptr && power != before) m_watcher->onSkillPower(type, power);
+    if (power < 100 || !owned) return;
+    SoundManger::getInstance()->playEffect("battle_fury_full.mp3");
+    setImageAction(m_fairyImages[index], type);
+    if (m_watcher != nullptr) m_watcher->onSkillFull(type);
+    if (!isAutoRelease()) return;
+    const std::string key = std::to_string(static_cast<int>(type));
+    if (isScheduled(key)) return;
+    const float delaySec = 1.0f + 2.5f * static_cast<float>(releasesScheduled++);
+    const int slot = type;
+    scheduleOnce([this, slot](float) { releaseSlot(slot); }, delaySec, key);
 }
 
 void SkillLayer::releaseSlot(int slot) {
