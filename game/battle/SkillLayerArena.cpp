@@ -26,6 +26,9 @@
 
 namespace {
 
+// Ranking levels beyond this are read as it (the player table is far smaller).
+constexpr int kHighestLevel = 1000;
+
 std::vector<std::string> numberedFrames(const char* below10, const char* from10, int first,
                                         int last) {
     std::vector<std::string> names;
@@ -63,7 +66,8 @@ void SkillLayer::initPodbotData() {
     if (rank != 0 && entry != list.end()) m_opponentRecord = entry->second;
     SkillManager* skills = SkillManager::getInstance();
     // A level outside the player table is read as its nearest level (1 without an entry).
-    const int level = std::max(m_opponentRecord.level, 1);
+    int level = std::clamp(m_opponentRecord.level, 1, kHighestLevel);
+    while (level > 1 && skills->getPlayerLevelData(level).Player_Hp <= 0) --level;
     m_opponent->setTotalHp(skills->getPlayerLevelData(level).Player_Hp);
     if (auto* head = dynamic_cast<eng::Sprite*>(
             ScreenAdaptation::seekNodeByName(m_pvpTopNode, "enemyHead"))) {
