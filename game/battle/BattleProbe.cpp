@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "game/battle/BattleObserver.h"
+#include "game/battle/BattleProbeEnd.h"
 #include "game/battle/BattleProbeSkills.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
@@ -36,14 +37,19 @@ struct Slot {
 };
 
 struct Command {
-    enum class Kind { kSwap, kTap, kWait, kAutoplay, kSkill } kind = Kind::kWait;
+    enum class Kind { kSwap, kTap, kWait, kAutoplay, kSkill, kEnd } kind = Kind::kWait;
     int slot[4] = {0, 0, 0, 0};
     int skillCommand = 0;  // kSkill: the command's number in BattleProbeSkills
+    int endCommand = 0;    // kEnd: the command's number in BattleProbeEnd
     double seconds = 0.0;
 };
 
 struct Script {
     int stage = 0;
+    // "mode endless|boss" in place of a stage: the battle of stage 0, the boss challenge's
+    // with boss set.
+    bool hasMode = false;
+    bool boss = false;
     bool mineral = false;
     long seed = 1;
     bool hasBoard = false;
@@ -144,7 +150,7 @@ bool parseCommand(const std::vector<std::string>& words, Command& command, std::
 }
 
 bool parseScript(const std::string& text, const std::string& name, Script& script,
-                 BattleProbeSkills& skills, std::string& error) {
+                 BattleProbeSkills& skills, BattleProbeEnd& end, std::string& error) {
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -165,8 +171,17 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
             if (words.size() != 2 || !parseInt(words[1], value) || value < 1 || value > 100000) {
                 return fail("'stage' takes one stage number >= 1");
             }
-            if (script.stage != 0) return fail("the stage is given twice");
+            if (script.stage != 0 || script.hasMode) return fail("the stage is given twice");
             script.stage = static_cast<int>(value);
+            continue;
+        }
+        if (!inCommands && verb == "mode") {
+            if (words.size() != 2 || (words[1] != "endless" && words[1] != "boss")) {
+                return fail("'mode' takes endless or boss");
+            }
+            if (script.stage != 0 || script.hasMode) return fail("the stage is given twice");
+            script.hasMode = true;
+            script.boss = words[1] == "boss";
             continue;
         }
         if (!inCommands && verb == "mineral") {
@@ -182,7 +197,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
         }
         if (!inCommands && boardRows == 0) {
             std::string reason;
-            if (skills.parseHeader(words, reason)) {
+            if (skills.parseHeader(words, reason) || end.parseHeader(words, reason)) {
                 if (!reason.empty()) return fail(reason);
                 continue;
             }
@@ -205,12 +220,17 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
         if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
             return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
         }
-        if (script.stage == 0) return fail("the script must begin with 'stage N'");
+        if (script.stage == 0 && !script.hasMode) {
+            return fail("the script must begin with 'stage N'");
+        }
         Command command;
         std::string reason;
         if (skills.parseCommand(words, command.skillCommand, reason)) {
             if (!reason.empty()) return fail(reason);
             command.kind = Command::Kind::kSkill;
+        } else if (end.parseCommand(words, command.endCommand, reason)) {
+            if (!reason.empty()) return fail(reason);
+            command.kind = Command::Kind::kEnd;
         } else if (!parseCommand(words, command, reason)) {
             return fail(reason);
         }
@@ -220,7 +240,9 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
     if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
         return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
     }
-    if (script.stage == 0) return fail("the script names no stage ('stage N')");
+    if (script.stage == 0 && !script.hasMode) {
+        return fail("the script names no stage ('stage N')");
+    }
     return true;
 }
 
@@ -241,10 +263,10 @@ private:
 // The battle scene that also writes every board listener call.
 class ProbeScene : public GameScene, public BattleObserver {
 public:
-    static ProbeScene* create(int copyId, bool isMineral, std::ostream& out, ProbeClock& clock,
-                              BattleProbeSkills& skills) {
+    static ProbeScene* create(int copyId, bool isMineral, bool isBoss, std::ostream& out,
+                              ProbeClock& clock, BattleProbeSkills& skills) {
         auto* scene = new ProbeScene(out, clock, skills);
-        if (!scene->build(copyId, isMineral)) {
+        if (!scene->build(copyId, isMineral, isBoss)) {
             delete scene;
             return nullptr;
         }
@@ -352,8 +374,8 @@ public:
 private:
     ProbeScene(std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills)
         : m_out(out), m_clock(clock), m_skills(skills) {}
-    bool build(int copyId, bool isMineral) {
-        if (!initWithStage(copyId, isMineral, false, false)) return false;
+    bool build(int copyId, bool isMineral, bool isBoss) {
+        if (!initWithStage(copyId, isMineral, false, isBoss)) return false;
         // A probe plays the fight itself: no tutorial steps on a fresh store.
         setTutorialActive(false);
         registerSkillObservers();
@@ -373,17 +395,22 @@ private:
 
 class Runner {
 public:
-    explicit Runner(ProbeClock& clock) : m_clock(clock) {}
+    Runner(ProbeClock& clock, BattleProbeEnd& end) : m_clock(clock), m_end(end) {}
 
     void step() {
         m_clock.tick();
         eng::Director::getInstance()->mainLoop(kStepSec);
+        m_end.watch();
     }
+    // Once a button has left the battle, time no longer passes for it.
     void stepFor(double seconds) {
-        for (double t = 0.0; t + kStepSec / 2 < seconds; t += kStepSec) step();
+        for (double t = 0.0; t + kStepSec / 2 < seconds && !m_end.isOver(); t += kStepSec) {
+            step();
+        }
     }
     void stepUntilSettled(const BoardLayer* board) {
-        for (float elapsed = 0.0f; elapsed < kSettleLimitSec && !board->isSettled();
+        for (float elapsed = 0.0f;
+             elapsed < kSettleLimitSec && !board->isSettled() && !m_end.isOver();
              elapsed += kStepSec) {
             step();
         }
@@ -391,16 +418,21 @@ public:
 
 private:
     ProbeClock& m_clock;
+    BattleProbeEnd& m_end;
 };
 
 eng::Vec2 slotPoint(const BoardLayer* board, int row, int col) {
     return board->convertToWorldSpace(board->getGemPosition(row, col));
 }
 
-void play(GameScene* scene, const Command& command, Runner& runner, BattleProbeSkills& skills) {
+void play(GameScene* scene, const Command& command, Runner& runner, BattleProbeSkills& skills,
+          BattleProbeEnd& end) {
     eng::Director* director = eng::Director::getInstance();
     BoardLayer* board = scene->getPlayerBoard();
     switch (command.kind) {
+        case Command::Kind::kEnd:
+            end.play(command.endCommand, scene, [&runner] { runner.step(); });
+            return;
         case Command::Kind::kSkill:
             skills.play(command.skillCommand, scene, [&runner] { runner.step(); });
             return;
@@ -451,12 +483,17 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         out << "{\"t\":" << clock.text() << ",";
         return out;
     });
-    if (!parseScript(text, name, script, skills, error)) {
+    BattleProbeEnd end([&out, &clock]() -> std::ostream& {
+        out << "{\"t\":" << clock.text() << ",";
+        return out;
+    });
+    if (!parseScript(text, name, script, skills, end, error)) {
         err << error << "\n";
         return 2;
     }
     BattleRun::loadTables();
-    if (DataPool::getInstance()->m_configCopy.getConfigCopyData(script.stage).id == 0) {
+    if (!script.hasMode &&
+        DataPool::getInstance()->m_configCopy.getConfigCopyData(script.stage).id == 0) {
         err << name << ": stage " << script.stage << " is not in the stage table\n";
         return 2;
     }
@@ -464,7 +501,9 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
     BattleRun::preloadStageSheets(script.stage);
     srand48(script.seed);
     skills.applyStore();
-    ProbeScene* scene = ProbeScene::create(script.stage, script.mineral, out, clock, skills);
+    end.applyBefore();
+    ProbeScene* scene =
+        ProbeScene::create(script.stage, script.mineral, script.boss, out, clock, skills);
     if (scene == nullptr || scene->getPlayerBoard() == nullptr) {
         err << name << ": the battle could not be made\n";
         return 2;
@@ -476,7 +515,10 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         director->replaceScene(scene);
     }
     skills.attach(scene);
-    Runner runner(clock);
+    // Kept past a scene replacement, which ends the run.
+    eng::RefPtr<GameScene> keep(scene);
+    end.attach(scene);
+    Runner runner(clock, end);
     runner.step();
     BoardLayer* board = scene->getPlayerBoard();
     runner.stepUntilSettled(board);
@@ -491,7 +533,11 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         }
         runner.step();
     }
-    for (const Command& command : script.commands) play(scene, command, runner, skills);
+    for (const Command& command : script.commands) {
+        if (end.isOver()) break;
+        play(scene, command, runner, skills, end);
+    }
+    end.detach();
     skills.detach();
     out.flush();
     return 0;
