@@ -111,6 +111,14 @@ void SkillLayer::start() {
     bind("quick", &SkillLayer::onQuickProp);
     for (int slot = 1; slot <= 4; ++slot) buildSkillButton(slot);
     if (m_isArena) initPodbotData();
+    // What the scene handed over before the display existed is shown now.
+    setUserGold(0);
+    setUserDiamond(0);
+    setWave(m_wave, m_waveTotal);
+    setScore(m_score);
+    setGameTime(m_gameTime);
+    if (m_baseHp > 0) setHp(m_hp, m_hp, m_baseHp);
+    if (m_isArena) setArenaCountDownTime(m_arenaCountdown);
 }
 
 void SkillLayer::buildSkillButton(int slot) {
