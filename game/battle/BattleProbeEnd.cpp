@@ -31,6 +31,7 @@ namespace {
 
 constexpr float kPopInLimitSec = 2.0f;
 constexpr float kStepSec = 1.0f / 60.0f;
+constexpr float kEndLimitSec = GameScene::kForceEndSec + 2.0f;
 
 // The screens the probe reports by their node names.
 const char* const kNamedLayers[] = {"ReadyGo", "GamePause", "GameRelive", "AdsStandInLayer"};
@@ -212,6 +213,7 @@ void BattleProbeEnd::applyBefore() {
 
 void BattleProbeEnd::attach(GameScene* scene) {
     m_scene = scene;
+    m_bonusSeen = umeng::MobClickCpp::getEvents().size();
     eng::UserDefault::setWriteObserver(
         [this](const std::string& key, const std::string& text) { storeLine(key, text); });
 }
@@ -223,7 +225,9 @@ void BattleProbeEnd::detach() {
 }
 
 void BattleProbeEnd::storeLine(const std::string& key, const std::string& text) {
-    if (!m_endSeen) return;
+    // From the moment the battle's end is handled (the writes of that very frame included)
+    // until a button has left the battle.
+    if (m_scene == nullptr || m_over || !m_scene->isEndHandled()) return;
     m_line() << "\"event\":\"store\",\"key\":" << quote(key) << ",\"value\":" << decodedJson(text)
              << "}\n";
 }
@@ -276,13 +280,9 @@ void BattleProbeEnd::watch() {
         m_over = true;
         return;
     }
-    if (!m_endSeen && m_scene->isEndHandled()) {
-        m_endSeen = true;
-        m_bonusSeen = umeng::MobClickCpp::getEvents().size();
-    } else if (m_endSeen && !m_scene->isEndHandled()) {
-        // Revived: the fight goes on, and its writes are not the end's until it ends again.
-        m_endSeen = false;
-    }
+    // Reports made before the end are the fight's; those of the end's frame count.
+    m_endSeen = m_scene->isEndHandled();
+    if (!m_endSeen) m_bonusSeen = umeng::MobClickCpp::getEvents().size();
     // Screens that went, then screens that came (the scene's children, front last).
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (it->node->getParent() != nullptr) {
@@ -379,6 +379,8 @@ void BattleProbeEnd::pressButton(const std::string& name, const std::function<vo
     step();
     director->queueTouchEnded(0, point);
     step();
+    // A scene the button opened takes over at the start of the next frame.
+    step();
 }
 
 void BattleProbeEnd::play(int id, GameScene* scene, const std::function<void()>& step) {
@@ -394,7 +396,11 @@ void BattleProbeEnd::play(int id, GameScene* scene, const std::function<void()>&
             } else {
                 scene->onOver();
             }
+            // A busy board hands the end over once it settles (forced after a few seconds).
             step();
+            for (float t = 0.0f; t < kEndLimitSec && !scene->isEndHandled(); t += kStepSec) {
+                step();
+            }
             break;
         case Command::Kind::kCallback:
             GoogleAdsCallback(command.numbers[0], command.numbers[1]);
