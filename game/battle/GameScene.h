@@ -250,6 +250,10 @@ protected:
 private:
     void payEntryCost();
     eng::Ref* senderOrBar(eng::Ref* sender) const;
+    // Arena: the opponent takes a skill's damage (divided as every shot) after delaySec, and its
+    // board stands still for seconds.
+    void hitOpponent(int damage, float delaySec);
+    void pauseOpponentBoard(float seconds);
     void addTaskBanner();
     void updateCopyIsOver();
     int opponentHp() const;
@@ -325,7 +329,8 @@ private:
     bool m_redBoost = false;
     float m_redBoostPercent = 0.0f;
     bool m_autoplay = false;
-    int m_skillTimerCount = 0;  // makes each timed effect's timer key unique
+    int m_skillTimerCount = 0;     // makes each timed effect's timer key unique
+    int m_opponentBoardHolds = 0;  // skills holding the opponent board still
 
     BoardLayer* m_playerBoard = nullptr;     // a child (inside its scroll container)
     BoardLayer* m_opponentBoard = nullptr;   // a child in the arena

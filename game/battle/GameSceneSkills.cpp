@@ -57,6 +57,31 @@ void GameScene::onBoardSkillRemoval(int skill, int gemCount, BoardLayer*) {
     }
 }
 
+void GameScene::hitOpponent(int damage, float delaySec) {
+    if (m_skillLayer == nullptr) return;
+    eng::RefPtr<SkillLayer> skills(m_skillLayer);
+    if (delaySec <= 0.0f) {
+        skills->setPodbotHp(damage, 0, false, false);
+        return;
+    }
+    scheduleOnce([skills, damage](float) { skills->setPodbotHp(damage, 0, false, false); },
+                 delaySec, "opponentHit" + std::to_string(++m_skillTimerCount));
+}
+
+void GameScene::pauseOpponentBoard(float seconds) {
+    if (m_opponentBoard == nullptr || seconds <= 0.0f) return;
+    m_opponentBoard->pause();
+    ++m_opponentBoardHolds;
+    scheduleOnce(
+        [this](float) {
+            // The last hold to run out lets the board move again (a pause menu keeps it).
+            if (--m_opponentBoardHolds == 0 && !m_paused && m_opponentBoard != nullptr) {
+                m_opponentBoard->resume();
+            }
+        },
+        seconds, "opponentHold" + std::to_string(++m_skillTimerCount));
+}
+
 void GameScene::addSkillScore(int points) {
     setScore(m_score + static_cast<float>(points));
 }
@@ -94,7 +119,11 @@ void GameScene::onTouchBlueSpriteNum1(eng::Ref* sender) {
 void GameScene::onTouchGreenSpriteNum1(eng::Ref* sender) {
     if (m_monsterLayer != nullptr)
         m_monsterLayer->onTouchGreenSpriteNum1(senderNode(sender, m_skillLayer));
-    if (m_isArena) eng::log("GameScene: PodbotData is not built; green 1 spares the opponent");
+    if (m_isArena) {
+        const skillData values = getSkillValues(2, false);
+        hitOpponent(values.Skill_Integer, 0.0f);
+        eng::log("GameScene: the opponent board's slow-down (green 1) is not built");
+    }
 }
 
 void GameScene::onTouchYellowSpriteNum1(eng::Ref* sender) {
@@ -107,13 +136,26 @@ void GameScene::onTouchYellowSpriteNum1(eng::Ref* sender) {
 void GameScene::onTouchRedSpriteNum1(eng::Ref* sender) {
     if (m_monsterLayer != nullptr)
         m_monsterLayer->onTouchRedSpriteNum1(senderNode(sender, m_skillLayer));
-    if (m_isArena) eng::log("GameScene: PodbotData is not built; red 1 spares the opponent");
+    if (m_isArena) {
+        // Six fire balls, 0.15 s apart.
+        const skillData values = getSkillValues(4, false);
+        for (int ball = 0; ball < 6; ++ball) {
+            hitOpponent(values.Skill_Integer, 0.15f * static_cast<float>(ball));
+        }
+    }
 }
 
 void GameScene::onTouchBlueSpriteNum2(eng::Ref* sender) {
     if (m_monsterLayer != nullptr)
         m_monsterLayer->onTouchBlueSpriteNum2(senderNode(sender, m_skillLayer));
-    if (m_isArena) eng::log("GameScene: PodbotData is not built; blue 2 spares the opponent");
+    if (m_isArena) {
+        const skillData values = getSkillValues(5, false);
+        hitOpponent(values.Skill_Integer, 0.0f);
+        for (int tick = 1; tick <= static_cast<int>(values.Skill_Time); ++tick) {
+            hitOpponent(values.Skill_Integer, static_cast<float>(tick));
+        }
+        eng::log("GameScene: the opponent board's slow-down (blue 2) is not built");
+    }
 }
 
 void GameScene::onTouchGreenSpriteNum2(eng::Ref*) {
@@ -133,7 +175,11 @@ void GameScene::onTouchGreenSpriteNum2(eng::Ref*) {
 void GameScene::onTouchYellowSpriteNum2(eng::Ref* sender) {
     if (m_monsterLayer != nullptr)
         m_monsterLayer->onTouchYellowSpriteNum2(senderNode(sender, m_skillLayer));
-    if (m_isArena) eng::log("GameScene: PodbotData is not built; yellow 2 spares the opponent");
+    if (m_isArena) {
+        const skillData values = getSkillValues(7, false);
+        hitOpponent(values.Skill_Integer, 0.0f);
+        pauseOpponentBoard(values.Skill_Time);
+    }
 }
 
 void GameScene::onTouchRedSpriteNum2(eng::Ref* sender) {
@@ -176,12 +222,19 @@ void GameScene::onTouchYellowSpriteNum3(eng::Ref* sender) {
 void GameScene::onTouchRedSpriteNum3(eng::Ref* sender) {
     if (m_monsterLayer != nullptr)
         m_monsterLayer->onTouchRedSpriteNum3(senderNode(sender, m_skillLayer));
-    if (m_isArena) eng::log("GameScene: PodbotData is not built; red 3 spares the opponent");
+    if (m_isArena) {
+        const skillData values = getSkillValues(12, false);
+        hitOpponent(values.Skill_Integer, 0.0f);
+        const int burn = static_cast<int>(values.Skill_Integer * values.Skill_Percent);
+        for (int tick = 1; tick <= static_cast<int>(values.Skill_Time); ++tick) {
+            hitOpponent(burn, static_cast<float>(tick));
+        }
+    }
 }
 
 void GameScene::onTouchBlueSpriteNum4(eng::Ref* sender) {
     if (m_isArena) {
-        eng::log("GameScene: the opponent board's freeze is not built (PodbotData)");
+        pauseOpponentBoard(getSkillValues(13, false).Skill_Time);
         if (m_skillLayer != nullptr) {
             m_skillLayer->setPodbotSKillBlue4(getSkillValues(13, false).Skill_Time, true);
         }
