@@ -133,3 +133,47 @@ TEST(ArenaOpponent, ChargesReachFullOnceAndStartAgain) {
     opponent->recoverHp(100);
     EXPECT_EQ(opponent->getCurHp(), 50);
 }
+
+TEST(ArenaOpponent, ADrainingShotHealsTheWallAndSkillsStrikeTheOpponent) {
+    eng::EngineHarness harness;
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->addSearchPath(GEMWALL_TEST_ASSETS);
+    files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
+    files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
+    files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/PvpTopNode");
+    SkillManager::destroyInstance();
+    DataPool::destroyInstance();
+    srand48(2);
+    const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
+                            MonsterFixture::monsterRecords() + oneMonster() + "</basedata>";
+    ASSERT_TRUE(DataPool::getInstance()->loadFromXml(xml, false));
+    UserDataManager::setUserFairyLevel(100006, 5);
+    BattleRun::loadBattleSheets();
+    GameScene* scene = GameScene::create(-1, false, true, false);
+    ASSERT_NE(scene, nullptr);
+    harness.runScene(scene);
+    harness.stepSeconds(2.0f, 0.05f);
+    SkillLayer* skills = scene->getSkillLayer();
+    PodbotData* opponent = skills->getPodbotData();
+    ASSERT_NE(opponent, nullptr);
+    WallLayer* wall = scene->getWallLayer();
+    wall->beAttacked(400, 1, false, false);
+    const int wallHp = wall->getHp();
+    const int heal = static_cast<int>(100 / 5 * scene->getSkillValues(6, false).Skill_Percent);
+    ASSERT_GT(heal, 0) << "green 2 at level 5 heals by a share of the shot";
+    const int total = opponent->getTotalHp();
+    skills->setPodbotHp(100, 0, true, false);
+    EXPECT_EQ(opponent->getCurHp(), total - 20);
+    harness.stepSeconds(1.0f, 0.05f);
+    EXPECT_EQ(wall->getHp(), std::min(wallHp + heal, wall->getRecoveryCap()));
+    // Yellow 2 strikes the opponent with its gem count as damage, a fifth of it taken.
+    const int before = opponent->getCurHp();
+    ASSERT_GE(scene->getSkillValues(7, false).Skill_Integer, 5);
+    scene->dispatchSkill(7);
+    EXPECT_EQ(opponent->getCurHp(),
+              std::max(before - scene->getSkillValues(7, false).Skill_Integer / 5, 0));
+    DataPool::destroyInstance();
+    SkillManager::destroyInstance();
+    eng::UserDefault::destroyInstance();
+}
