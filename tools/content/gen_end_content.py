@@ -105,7 +105,7 @@ def help_frame(n):
         layers = [gem(20 + 60 * i, 50, GREEN) for i in range(4)] + [
             {"shape": "star", "points": 6, "box": [120, 110, 60, 60], "fill": "#ffd040",
              "outline": DARK, "outlineWidth": 2},
-            text("4 or 5 in a row = a special gem", [150, 195], 18, DARK)]
+            text("4 or 5 in a row: a special gem", [150, 195], 15, DARK)]
     elif n == 3:  # a fairy and its power bar
         layers = [fairy_icon(100002)["layers"][1], fairy_icon(100002)["layers"][2],
                   {"shape": "roundrect", "box": [120, 70, 160, 24], "radius": 8,
@@ -148,8 +148,8 @@ def help_frame(n):
         base = [{"shape": "roundrect", "radius": 20, "fill": "#f4ecd8", "fill2": "#d8c8a0",
                  "outline": DARK, "outlineWidth": 3}]
         layers = [text("Combos and chains hit harder.", [260, 70], 26, DARK),
-                  text("Stars: keep your wall high and be quick.", [260, 130], 22, DARK),
-                  text("Stuck? The refresh prop deals a new board.", [260, 180], 22, DARK),
+                  text("Stars: keep your wall high and be quick.", [260, 130], 19, DARK),
+                  text("Stuck? A refresh prop deals a new board.", [260, 180], 19, DARK),
                   text("Good luck, defender!", [260, 245], 30, "#b05010")]
     return {"name": "Help_Frame%02d.png" % n, "size": [w, h], "layers": base + layers}
 
