@@ -3,6 +3,7 @@
 
 #include "game/battle/BattleProbe.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -36,6 +37,10 @@ struct EndProbe {
     // The lines of script that hold none of the fight's own events.
     std::vector<std::string> run(const std::string& script, int* status = nullptr) {
         eng::UserDefault::destroyInstance();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(eng::FileUtils::getInstance()->getWritablePath() +
+                                    "UserDefault.sqlite" + suffix);
+        }
         std::ostringstream out;
         std::ostringstream err;
         const int code = BattleProbe::runText(script, "probe.txt", out, err);
