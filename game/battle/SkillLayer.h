@@ -10,7 +10,6 @@
 #include <vector>
 
 namespace eng {
-class Label;
 namespace ui {
 class Button;
 class LoadingBar;
