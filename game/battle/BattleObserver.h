@@ -22,4 +22,7 @@ public:
     // A skill flag of the scene changed: drainActive, greenPoison, redBoost, energyBlocked,
     // bulletCapA, bulletCapB, goldAttacks (value 0/1, or the cap).
     virtual void onBattleSkillFlag(const char* /*name*/, int /*value*/) {}
+    // The wall healed by `amount` and has `hp`; its yellow-1 shield went up or down.
+    virtual void onBattleWallHeal(int /*amount*/, int /*hp*/) {}
+    virtual void onBattleShield(bool /*on*/) {}
 };

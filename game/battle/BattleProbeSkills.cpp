@@ -286,6 +286,14 @@ void BattleProbeSkills::onFlag(const char* name, int value) {
              << "}\n";
 }
 
+void BattleProbeSkills::onWallHeal(int amount, int hp) {
+    m_line() << "\"event\":\"wallHeal\",\"amount\":" << amount << ",\"hp\":" << hp << "}\n";
+}
+
+void BattleProbeSkills::onShield(bool on) {
+    m_line() << "\"event\":\"shield\",\"on\":" << (on ? "true" : "false") << "}\n";
+}
+
 void BattleProbeSkills::onSkillPower(int colour, int power) {
     m_line() << "\"event\":\"power\",\"colour\":\"" << letter(colour) << "\",\"power\":" << power
              << "}\n";

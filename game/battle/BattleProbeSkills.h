@@ -37,6 +37,8 @@ public:
     // From the scene's observer.
     void onSkill(int skill);
     void onFlag(const char* name, int value);
+    void onWallHeal(int amount, int hp);
+    void onShield(bool on);
 
     void onSkillPower(int colour, int power) override;
     void onSkillFull(int colour) override;

@@ -350,6 +350,7 @@ void GameScene::onMonsterAttackWall(MonsterNode* monster, int damage, bool flag)
 
 void GameScene::onWallHpChanged(int oldHp, int hp, int maxHp) {
     if (m_observer != nullptr && hp < oldHp) m_observer->onBattleWallHit(oldHp - hp, hp);
+    if (m_observer != nullptr && hp > oldHp) m_observer->onBattleWallHeal(hp - oldHp, hp);
     if (m_skillLayer != nullptr) m_skillLayer->setHp(oldHp, hp, maxHp);
 }
 

@@ -215,6 +215,9 @@ TEST(SkillLayer, AnEnergyPropFillsAColourAndIsOneFewerInTheStore) {
     battle.press(battle.skills->getNamedButton("energy"));
     EXPECT_EQ(battle.skills->getEnergyProps(), 1);
     EXPECT_EQ(UserDataManager::getUserProNumber(0), 1);
+    // The store is written through: a fresh start reads the same count from disk.
+    eng::UserDefault::destroyInstance();
+    EXPECT_EQ(UserDataManager::getUserProNumber(0), 1);
     EXPECT_EQ(battle.skillLog.count("full "), 1);
     bool reported = false;
     for (const auto& event : umeng::MobClickCpp::getEvents()) {
