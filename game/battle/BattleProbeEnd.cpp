@@ -34,7 +34,7 @@ constexpr float kStepSec = 1.0f / 60.0f;
 constexpr float kEndLimitSec = GameScene::kForceEndSec + 2.0f;
 
 // The screens the probe reports by their node names.
-const char* const kNamedLayers[] = {"ReadyGo", "GamePause", "GameRelive", "AdsStandInLayer"};
+const char* const kNamedLayers[] = {"ReadyGo", "GamePause", "GameRelive"};
 
 std::string quote(const std::string& text) {
     std::string out = "\"";
@@ -93,6 +93,8 @@ std::string layerName(eng::Node* node) {
     for (const char* name : kNamedLayers) {
         if (node->getName() == name) return name;
     }
+    // The desktop host's stand-in advertisement, by the name it is added under.
+    if (node->getName() == "adsStandIn") return "AdsStandInLayer";
     return "";
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/battle/BattleProbe.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -163,6 +164,27 @@ TEST(BattleProbeEnd, TheExtraDiamondOfflineIsAToastAndOnlineAnAdvertisement) {
     // Five for the first clear of stage 1, and the extra one once.
     EXPECT_TRUE(EndProbe::has(lines, "\"key\":\"diamondNumber\",\"value\":6}"));
     EXPECT_FALSE(EndProbe::has(lines, "\"key\":\"diamondNumber\",\"value\":7}"));
+}
+
+// The number after `key` in the last line of text that holds `key`, or -1.
+int lastNumberAfter(const std::string& text, const std::string& key) {
+    const size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+}
+
+TEST(BattleProbeEnd, TheBossChallengeCountsARevivedBattlesScoreOnce) {
+    EndProbe probe;
+    probe.run(
+        "mode boss\nset challengeBossId int 1\nset userFreeReliveNum int 1\nwait 2\n"
+        "autoplay 6\nend lose\nbutton sharedOrRelive\nwait 4\nautoplay 6\nend lose\n");
+    const std::string& out = probe.all;
+    const size_t first = out.find("\"event\":\"end\"");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(out.find("\"event\":\"end\"", first + 1), std::string::npos);
+    const int finalScore = lastNumberAfter(out, "\"result\":\"lose\",\"stars\":0,\"score\":");
+    EXPECT_GT(finalScore, lastNumberAfter(out.substr(0, first + 80), "\"score\":"));
+    // The total is the battle's final score, not the sum of both defeats.
+    EXPECT_EQ(lastNumberAfter(out, "\"key\":\"userChallengeBossScore\",\"value\":"), finalScore);
 }
 
 struct BadEndScript {
