@@ -472,6 +472,22 @@ TEST(LoseLayer, ShowsTheFailureStateAndAgainGoesToTheMap) {
     battle.scene = nullptr;
 }
 
+TEST(GameRelive, RestartsTheClockOnlyOnStoryStagesThatDoNotRepeat) {
+    for (const char* cycle : {"0", "1"}) {
+        BattleFixture battle(waveTables({"1:0:0:1", "2:100:0:1"}),
+                             std::string("cycle=\"") + cycle + "\"");
+        ASSERT_TRUE(battle.until([&] { return battle.scene->getMonsterLayer() != nullptr; }));
+        battle.seconds(3.0f);
+        battle.scene->getWallLayer()->beAttacked(50000, 0, true, false);
+        ASSERT_TRUE(battle.until([&] { return battle.scene->isEndHandled(); }, 10.0f));
+        const int clock = battle.scene->getGameTime();
+        ASSERT_GT(clock, 0);
+        battle.scene->setGameScenePause();
+        battle.scene->gameRelive();
+        EXPECT_EQ(battle.scene->getGameTime(), std::string(cycle) == "0" ? 0 : clock) << cycle;
+    }
+}
+
 TEST(GameRelive, WinksAtOnePointSixAndRevivesAtThreePointThreeFive) {
     EndFixture battle;
     ASSERT_NE(battle.monsterOnScreen(), nullptr);
