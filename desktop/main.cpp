@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     }
     int status = app->run(options);
     if (line->stage > 0) {
-        // The scene is still running (its end layer waits for a tap): report the fight.
+        // The scene is still running (its result screen waits for a button): report the fight.
         auto* battle = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
         if (battle != nullptr) {
             battle->setBattleObserver(nullptr);
