@@ -370,6 +370,8 @@ public:
 
     void onBattleSkill(int skill) override { m_skills.onSkill(skill); }
     void onBattleSkillFlag(const char* name, int value) override { m_skills.onFlag(name, value); }
+    void onBattleWallHeal(int amount, int hp) override { m_skills.onWallHeal(amount, hp); }
+    void onBattleShield(bool on) override { m_skills.onShield(on); }
 
 private:
     ProbeScene(std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills)
