@@ -52,6 +52,7 @@ bool GamePause::initWithScene(GameScene* scene, bool ownScene) {
     setName("GamePause");
     m_scene = scene;
     m_ownScene = ownScene;
+    if (ownScene) m_heldScene = scene;
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet, "GamePause.png");
     auto* swallow = eng::EventListenerTouchOneByOne::create();
     swallow->setSwallowTouches(true);
@@ -80,14 +81,14 @@ void GamePause::resumeBattle() {
     m_done = true;
     eng::RefPtr<GamePause> self(this);
     if (m_ownScene) {
-        if (m_scene) {
-            eng::Director::getInstance()->replaceScene(m_scene.get());
+        if (m_scene != nullptr) {
+            eng::Director::getInstance()->replaceScene(m_scene);
             m_scene->setGameSceneResume();
         }
         return;
     }
     removeFromParent();
-    if (m_scene) m_scene->setGameSceneResume();
+    if (m_scene != nullptr) m_scene->setGameSceneResume();
 }
 
 void GamePause::continueCallback(eng::Ref*) {
@@ -103,7 +104,7 @@ void GamePause::closeCallback(eng::Ref*) {
 }
 
 void GamePause::againCallback(eng::Ref*) {
-    if (m_done || !m_scene) return;
+    if (m_done || m_scene == nullptr) return;
     SoundManger::getInstance()->playEffect("buttonClink.mp3");
     resumeMusic();
     m_scene->setLeaving(false);
@@ -112,7 +113,7 @@ void GamePause::againCallback(eng::Ref*) {
 
 void GamePause::helpCallback(eng::Ref*) {
     SoundManger::getInstance()->playEffect("buttonClink.mp3");
-    eng::Node* holder = m_ownScene ? getParent() : static_cast<eng::Node*>(m_scene.get());
+    eng::Node* holder = m_ownScene ? getParent() : static_cast<eng::Node*>(m_scene);
     if (holder == nullptr) return;
     if (ShopLayer* shop = ShopLayer::create()) holder->addChild(shop, 20);
 }
@@ -122,9 +123,9 @@ void GamePause::exitCallback(eng::Ref*) {
     m_done = true;
     SoundManger::getInstance()->playEffect("buttonClink.mp3");
     resumeMusic();
-    const bool toModes =
-        m_scene && (m_scene->isArena() || m_scene->getCopyId() == 0) && !m_scene->isBoss();
-    if (m_scene) m_scene->setLeaving(true);
+    const bool toModes = m_scene != nullptr && (m_scene->isArena() || m_scene->getCopyId() == 0) &&
+                         !m_scene->isBoss();
+    if (m_scene != nullptr) m_scene->setLeaving(true);
     if (MainScene* menu =
             MainScene::create(toModes ? layerMode_SelectMode : layerMode_SelectMap, 0)) {
         eng::Director::getInstance()->replaceScene(menu);

@@ -36,7 +36,9 @@ private:
     void resumeMusic();
     void resumeBattle();
 
-    eng::RefPtr<GameScene> m_scene;
+    GameScene* m_scene = nullptr;  // the battle: the parent scene, or held below
+    // Held only while the menu is a scene of its own (a child never holds its parent).
+    eng::RefPtr<GameScene> m_heldScene;
     bool m_ownScene = false;
     bool m_done = false;
 };

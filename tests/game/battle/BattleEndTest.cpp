@@ -594,9 +594,10 @@ TEST(OnOver, ArenaDefeatSwapsThePicturesAndMovesTheTitle) {
 
 TEST(ReadyGo, ShowsReadyThenGoAndLeavesAfterOnePointTwo) {
     EndFixture battle;
-    ReadyGo* intro = ReadyGo::create();
-    ASSERT_NE(intro, nullptr);
-    battle.scene->addChild(intro, 30);
+    // Held here: the intro removes itself at the end.
+    eng::RefPtr<ReadyGo> intro(ReadyGo::create());
+    ASSERT_TRUE(intro);
+    battle.scene->addChild(intro.get(), 30);
     EXPECT_TRUE(battle.played("ready.mp3"));
     auto* go = intro->getChildByName("go");
     auto* ready = intro->getChildByName("ready");
