@@ -25,4 +25,7 @@ public:
     // The wall healed by `amount` and has `hp`; its yellow-1 shield went up or down.
     virtual void onBattleWallHeal(int /*amount*/, int /*hp*/) {}
     virtual void onBattleShield(bool /*on*/) {}
+    // A fairy skill's effect on monster `monster` began ("slow", "stun", "freeze", "burn") or
+    // ended ("end").
+    virtual void onBattleMonsterEffect(int /*monster*/, int /*skill*/, const char* /*effect*/) {}
 };

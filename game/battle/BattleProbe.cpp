@@ -351,8 +351,11 @@ public:
                << ",\"target\":" << target << "}\n";
     }
     void onBattleHit(int monster, int damage, int hp) override {
-        line() << "\"event\":\"hit\",\"monster\":" << monster << ",\"damage\":" << damage
-               << ",\"hp\":" << hp << "}\n";
+        std::ostream& out = line();
+        out << "\"event\":\"hit\",\"monster\":" << monster << ",\"damage\":" << damage
+            << ",\"hp\":" << hp;
+        if (getSkillHit() != 0) out << ",\"skill\":" << getSkillHit();
+        out << "}\n";
     }
     void onBattleDeath(int monster) override {
         line() << "\"event\":\"death\",\"monster\":" << monster << "}\n";
@@ -372,6 +375,9 @@ public:
     void onBattleSkillFlag(const char* name, int value) override { m_skills.onFlag(name, value); }
     void onBattleWallHeal(int amount, int hp) override { m_skills.onWallHeal(amount, hp); }
     void onBattleShield(bool on) override { m_skills.onShield(on); }
+    void onBattleMonsterEffect(int monster, int skill, const char* effect) override {
+        m_skills.onMonsterEffect(monster, skill, effect);
+    }
 
 private:
     ProbeScene(std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills)

@@ -294,6 +294,11 @@ void BattleProbeSkills::onShield(bool on) {
     m_line() << "\"event\":\"shield\",\"on\":" << (on ? "true" : "false") << "}\n";
 }
 
+void BattleProbeSkills::onMonsterEffect(int monster, int skill, const char* effect) {
+    m_line() << "\"event\":\"monsterEffect\",\"monster\":" << monster << ",\"skill\":" << skill
+             << ",\"effect\":\"" << effect << "\"}\n";
+}
+
 void BattleProbeSkills::onSkillPower(int colour, int power) {
     m_line() << "\"event\":\"power\",\"colour\":\"" << letter(colour) << "\",\"power\":" << power
              << "}\n";

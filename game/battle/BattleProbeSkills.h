@@ -39,6 +39,7 @@ public:
     void onFlag(const char* name, int value);
     void onWallHeal(int amount, int hp);
     void onShield(bool on);
+    void onMonsterEffect(int monster, int skill, const char* effect);
 
     void onSkillPower(int colour, int power) override;
     void onSkillFull(int colour) override;

@@ -162,6 +162,9 @@ public:
     bool isGoldAttacks() const { return m_goldAttacks; }
     bool isEnergyBlocked() const { return m_energyBlocked; }
     float getRedBoostPercent() const { return m_redBoostPercent; }
+    // The fairy skill (1..16) whose hit a monster is taking now, 0 for any other hit.
+    void setSkillHit(int skill) { m_skillHit = skill; }
+    int getSkillHit() const { return m_skillHit; }
     // Tells the observer a skill flag changed (the probe prints it).
     void reportSkillFlag(const char* name, int value);
 
@@ -331,6 +334,7 @@ private:
     bool m_autoplay = false;
     int m_skillTimerCount = 0;     // makes each timed effect's timer key unique
     int m_opponentBoardHolds = 0;  // skills holding the opponent board still
+    int m_skillHit = 0;
 
     BoardLayer* m_playerBoard = nullptr;     // a child (inside its scroll container)
     BoardLayer* m_opponentBoard = nullptr;   // a child in the arena
