@@ -39,6 +39,7 @@ const char* CommandLine::usage() {
            "  --engine-demo     show the engine's show-case screen instead of the game\n"
            "  --board-demo      play one board alone (touch or mouse)\n"
            "  --autoplay        with --board-demo or --stage: the board plays on its own\n"
+           "  --auto-skills     with --stage: full bars release their fairies on their own\n"
            "  --stage N         open story stage N straight into battle with the stored line-up\n"
            "  --mineral         with --stage: the stage's mineral version\n"
            "  --battle-probe F  run the battle script F headless and print the fight as JSON\n"
@@ -80,6 +81,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             line.autoplay = true;
         } else if (std::strcmp(arg, "--launch-report") == 0) {
             line.launchReport = true;
+        } else if (std::strcmp(arg, "--auto-skills") == 0) {
+            line.autoSkills = true;
         } else if (std::strcmp(arg, "--board-probe") == 0) {
             if (!needValue(arg)) return std::nullopt;
             line.boardProbe = next;
@@ -189,6 +192,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     if (line.seconds && !(*line.seconds / line.dtSec < kMaxFrames)) {
         error = std::string("--seconds ") + secondsText + " with --dt " + dtText +
                 " makes more frames than can be counted";
+        return std::nullopt;
+    }
+    if (line.autoSkills && line.stage == 0) {
+        error = "--auto-skills goes with --stage";
         return std::nullopt;
     }
     if (line.autoplay && !line.boardDemo && line.stage == 0) {

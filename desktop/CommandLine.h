@@ -12,6 +12,7 @@ struct CommandLine {
     bool engineDemo = false;        // the engine show-case screen instead of the game
     bool boardDemo = false;         // one board to play alone
     bool autoplay = false;          // with boardDemo or stage: the board plays by itself
+    bool autoSkills = false;        // with stage: full bars release by themselves this run
     int stage = 0;                  // a story stage to open straight into battle (0: none)
     bool mineral = false;           // with stage: its mineral version
     std::string battleProbe;        // a battle script to run headless, reporting the fight

@@ -15,6 +15,7 @@
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
 #include "game/app/MainScene.h"
+#include "game/battle/SkillLayer.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
 #include "game/content/ScrambledFileResolver.h"
@@ -82,13 +83,26 @@ int dumpStore() {
     return 0;
 }
 
-// Ends the run when the battle ends (the stage shortcut's headless runs).
+// Ends the run when the battle's result screen has popped in (the stage shortcut's headless
+// runs), so a screenshot shows it.
 class QuitAtBattleEnd : public BattleObserver {
 public:
     explicit QuitAtBattleEnd(eng::Application*& app) : m_app(app) {}
     void onBattleEnd(bool, int, int) override {
-        if (m_app != nullptr) m_app->quit();
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (scene == nullptr) {
+            if (m_app != nullptr) m_app->quit();
+            return;
+        }
+        eng::Application*& app = m_app;
+        scene->scheduleOnce(
+            [&app](float) {
+                if (app != nullptr) app->quit();
+            },
+            kPopInSec, "quitAtBattleEnd");
     }
+    // The result screen's pop-in (0.5 s) and a little more.
+    static constexpr float kPopInSec = 0.6f;
 
 private:
     eng::Application*& m_app;
@@ -259,10 +273,14 @@ int main(int argc, char** argv) {
         const int stage = line->stage;
         const bool mineral = line->mineral;
         const bool autoplay = line->autoplay;
-        app = std::make_unique<DemoApplication>([stage, mineral, autoplay, &quitAtEnd] {
+        const bool autoSkills = line->autoSkills;
+        app = std::make_unique<DemoApplication>([stage, mineral, autoplay, autoSkills, &quitAtEnd] {
             GameScene* scene = BattleRun::createStage(stage, mineral);
             if (scene == nullptr) return static_cast<eng::Scene*>(nullptr);
             scene->setAutoplay(autoplay);
+            if (autoSkills && scene->getSkillLayer() != nullptr) {
+                scene->getSkillLayer()->setAutoReleaseOverride(true);
+            }
             scene->setBattleObserver(&quitAtEnd);
             return static_cast<eng::Scene*>(scene);
         });
@@ -283,11 +301,14 @@ int main(int argc, char** argv) {
     if (line->launchReport) options.afterFrame = launchReporter(*app);
     int status = app->run(options);
     if (line->stage > 0) {
-        // The scene is still running (its end layer waits for a tap): report the fight.
+        // The scene is still running (its result screen waits for a button): report the fight.
         auto* battle = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
         if (battle != nullptr) {
             battle->setBattleObserver(nullptr);
             if (line->headless) std::printf("%s\n", BattleRun::summaryLine(*battle).c_str());
+            if (line->headless && line->autoSkills) {
+                std::printf("%s\n", BattleRun::skillsLine(*battle).c_str());
+            }
         }
     }
     RequestServer::setListener(nullptr);

@@ -17,4 +17,15 @@ public:
     virtual void onBattleWallHit(int /*damage*/, int /*hp*/) {}
     virtual void onBattleEnd(bool /*won*/, int /*stars*/, int /*score*/) {}
     virtual void onBattleScore(int /*score*/) {}
+    // Skill notification `skill` (1..16) was handled.
+    virtual void onBattleSkill(int /*skill*/) {}
+    // A skill flag of the scene changed: drainActive, greenPoison, redBoost, energyBlocked,
+    // bulletCapA, bulletCapB, goldAttacks (value 0/1, or the cap).
+    virtual void onBattleSkillFlag(const char* /*name*/, int /*value*/) {}
+    // The wall healed by `amount` and has `hp`; its yellow-1 shield went up or down.
+    virtual void onBattleWallHeal(int /*amount*/, int /*hp*/) {}
+    virtual void onBattleShield(bool /*on*/) {}
+    // A fairy skill's effect on monster `monster` began ("slow", "stun", "freeze", "burn") or
+    // ended ("end").
+    virtual void onBattleMonsterEffect(int /*monster*/, int /*skill*/, const char* /*effect*/) {}
 };

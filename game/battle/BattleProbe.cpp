@@ -2,6 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "game/battle/BattleObserver.h"
+#include "game/battle/BattleProbeEnd.h"
+#include "game/battle/BattleProbeSkills.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
 #include "game/board/BoardHazardEvent.h"
@@ -35,13 +37,19 @@ struct Slot {
 };
 
 struct Command {
-    enum class Kind { kSwap, kTap, kWait, kAutoplay } kind = Kind::kWait;
+    enum class Kind { kSwap, kTap, kWait, kAutoplay, kSkill, kEnd } kind = Kind::kWait;
     int slot[4] = {0, 0, 0, 0};
+    int skillCommand = 0;  // kSkill: the command's number in BattleProbeSkills
+    int endCommand = 0;    // kEnd: the command's number in BattleProbeEnd
     double seconds = 0.0;
 };
 
 struct Script {
     int stage = 0;
+    // "mode endless|boss" in place of a stage: the battle of stage 0, the boss challenge's
+    // with boss set.
+    bool hasMode = false;
+    bool boss = false;
     bool mineral = false;
     long seed = 1;
     bool hasBoard = false;
@@ -142,7 +150,7 @@ bool parseCommand(const std::vector<std::string>& words, Command& command, std::
 }
 
 bool parseScript(const std::string& text, const std::string& name, Script& script,
-                 std::string& error) {
+                 BattleProbeSkills& skills, BattleProbeEnd& end, std::string& error) {
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -163,8 +171,17 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
             if (words.size() != 2 || !parseInt(words[1], value) || value < 1 || value > 100000) {
                 return fail("'stage' takes one stage number >= 1");
             }
-            if (script.stage != 0) return fail("the stage is given twice");
+            if (script.stage != 0 || script.hasMode) return fail("the stage is given twice");
             script.stage = static_cast<int>(value);
+            continue;
+        }
+        if (!inCommands && verb == "mode") {
+            if (words.size() != 2 || (words[1] != "endless" && words[1] != "boss")) {
+                return fail("'mode' takes endless or boss");
+            }
+            if (script.stage != 0 || script.hasMode) return fail("the stage is given twice");
+            script.hasMode = true;
+            script.boss = words[1] == "boss";
             continue;
         }
         if (!inCommands && verb == "mineral") {
@@ -177,6 +194,13 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
                 return fail("'seed' takes one whole number");
             }
             continue;
+        }
+        if (!inCommands && boardRows == 0) {
+            std::string reason;
+            if (skills.parseHeader(words, reason) || end.parseHeader(words, reason)) {
+                if (!reason.empty()) return fail(reason);
+                continue;
+            }
         }
         // A board starts with a line of 6 board tokens; once started, each line of 6 words
         // is its next row, so that a wrong token is reported as such.
@@ -196,17 +220,29 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
         if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
             return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
         }
-        if (script.stage == 0) return fail("the script must begin with 'stage N'");
+        if (script.stage == 0 && !script.hasMode) {
+            return fail("the script must begin with 'stage N'");
+        }
         Command command;
         std::string reason;
-        if (!parseCommand(words, command, reason)) return fail(reason);
+        if (skills.parseCommand(words, command.skillCommand, reason)) {
+            if (!reason.empty()) return fail(reason);
+            command.kind = Command::Kind::kSkill;
+        } else if (end.parseCommand(words, command.endCommand, reason)) {
+            if (!reason.empty()) return fail(reason);
+            command.kind = Command::Kind::kEnd;
+        } else if (!parseCommand(words, command, reason)) {
+            return fail(reason);
+        }
         inCommands = true;
         script.commands.push_back(command);
     }
     if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
         return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
     }
-    if (script.stage == 0) return fail("the script names no stage ('stage N')");
+    if (script.stage == 0 && !script.hasMode) {
+        return fail("the script names no stage ('stage N')");
+    }
     return true;
 }
 
@@ -227,9 +263,10 @@ private:
 // The battle scene that also writes every board listener call.
 class ProbeScene : public GameScene, public BattleObserver {
 public:
-    static ProbeScene* create(int copyId, bool isMineral, std::ostream& out, ProbeClock& clock) {
-        auto* scene = new ProbeScene(out, clock);
-        if (!scene->build(copyId, isMineral)) {
+    static ProbeScene* create(int copyId, bool isMineral, bool isBoss, std::ostream& out,
+                              ProbeClock& clock, BattleProbeSkills& skills) {
+        auto* scene = new ProbeScene(out, clock, skills);
+        if (!scene->build(copyId, isMineral, isBoss)) {
             delete scene;
             return nullptr;
         }
@@ -314,8 +351,11 @@ public:
                << ",\"target\":" << target << "}\n";
     }
     void onBattleHit(int monster, int damage, int hp) override {
-        line() << "\"event\":\"hit\",\"monster\":" << monster << ",\"damage\":" << damage
-               << ",\"hp\":" << hp << "}\n";
+        std::ostream& out = line();
+        out << "\"event\":\"hit\",\"monster\":" << monster << ",\"damage\":" << damage
+            << ",\"hp\":" << hp;
+        if (getSkillHit() != 0) out << ",\"skill\":" << getSkillHit();
+        out << "}\n";
     }
     void onBattleDeath(int monster) override {
         line() << "\"event\":\"death\",\"monster\":" << monster << "}\n";
@@ -331,10 +371,19 @@ public:
         line() << "\"event\":\"score\",\"score\":" << score << "}\n";
     }
 
+    void onBattleSkill(int skill) override { m_skills.onSkill(skill); }
+    void onBattleSkillFlag(const char* name, int value) override { m_skills.onFlag(name, value); }
+    void onBattleWallHeal(int amount, int hp) override { m_skills.onWallHeal(amount, hp); }
+    void onBattleShield(bool on) override { m_skills.onShield(on); }
+    void onBattleMonsterEffect(int monster, int skill, const char* effect) override {
+        m_skills.onMonsterEffect(monster, skill, effect);
+    }
+
 private:
-    ProbeScene(std::ostream& out, ProbeClock& clock) : m_out(out), m_clock(clock) {}
-    bool build(int copyId, bool isMineral) {
-        if (!initWithStage(copyId, isMineral, false, false)) return false;
+    ProbeScene(std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills)
+        : m_out(out), m_clock(clock), m_skills(skills) {}
+    bool build(int copyId, bool isMineral, bool isBoss) {
+        if (!initWithStage(copyId, isMineral, false, isBoss)) return false;
         // A probe plays the fight itself: no tutorial steps on a fresh store.
         setTutorialActive(false);
         registerSkillObservers();
@@ -349,21 +398,27 @@ private:
 
     std::ostream& m_out;
     ProbeClock& m_clock;
+    BattleProbeSkills& m_skills;
 };
 
 class Runner {
 public:
-    explicit Runner(ProbeClock& clock) : m_clock(clock) {}
+    Runner(ProbeClock& clock, BattleProbeEnd& end) : m_clock(clock), m_end(end) {}
 
     void step() {
         m_clock.tick();
         eng::Director::getInstance()->mainLoop(kStepSec);
+        m_end.watch();
     }
+    // Once a button has left the battle, time no longer passes for it.
     void stepFor(double seconds) {
-        for (double t = 0.0; t + kStepSec / 2 < seconds; t += kStepSec) step();
+        for (double t = 0.0; t + kStepSec / 2 < seconds && !m_end.isOver(); t += kStepSec) {
+            step();
+        }
     }
     void stepUntilSettled(const BoardLayer* board) {
-        for (float elapsed = 0.0f; elapsed < kSettleLimitSec && !board->isSettled();
+        for (float elapsed = 0.0f;
+             elapsed < kSettleLimitSec && !board->isSettled() && !m_end.isOver();
              elapsed += kStepSec) {
             step();
         }
@@ -371,16 +426,24 @@ public:
 
 private:
     ProbeClock& m_clock;
+    BattleProbeEnd& m_end;
 };
 
 eng::Vec2 slotPoint(const BoardLayer* board, int row, int col) {
     return board->convertToWorldSpace(board->getGemPosition(row, col));
 }
 
-void play(GameScene* scene, const Command& command, Runner& runner) {
+void play(GameScene* scene, const Command& command, Runner& runner, BattleProbeSkills& skills,
+          BattleProbeEnd& end) {
     eng::Director* director = eng::Director::getInstance();
     BoardLayer* board = scene->getPlayerBoard();
     switch (command.kind) {
+        case Command::Kind::kEnd:
+            end.play(command.endCommand, scene, [&runner] { runner.step(); });
+            return;
+        case Command::Kind::kSkill:
+            skills.play(command.skillCommand, scene, [&runner] { runner.step(); });
+            return;
         case Command::Kind::kWait:
             runner.stepFor(command.seconds);
             return;
@@ -423,20 +486,32 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
                          std::ostream& err) {
     Script script;
     std::string error;
-    if (!parseScript(text, name, script, error)) {
+    ProbeClock clock;
+    BattleProbeSkills skills([&out, &clock]() -> std::ostream& {
+        out << "{\"t\":" << clock.text() << ",";
+        return out;
+    });
+    BattleProbeEnd end([&out, &clock]() -> std::ostream& {
+        out << "{\"t\":" << clock.text() << ",";
+        return out;
+    });
+    if (!parseScript(text, name, script, skills, end, error)) {
         err << error << "\n";
         return 2;
     }
     BattleRun::loadTables();
-    if (DataPool::getInstance()->m_configCopy.getConfigCopyData(script.stage).id == 0) {
+    if (!script.hasMode &&
+        DataPool::getInstance()->m_configCopy.getConfigCopyData(script.stage).id == 0) {
         err << name << ": stage " << script.stage << " is not in the stage table\n";
         return 2;
     }
     BattleRun::loadBattleSheets();
     BattleRun::preloadStageSheets(script.stage);
     srand48(script.seed);
-    ProbeClock clock;
-    ProbeScene* scene = ProbeScene::create(script.stage, script.mineral, out, clock);
+    skills.applyStore();
+    end.applyBefore();
+    ProbeScene* scene =
+        ProbeScene::create(script.stage, script.mineral, script.boss, out, clock, skills);
     if (scene == nullptr || scene->getPlayerBoard() == nullptr) {
         err << name << ": the battle could not be made\n";
         return 2;
@@ -447,7 +522,11 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
     } else {
         director->replaceScene(scene);
     }
-    Runner runner(clock);
+    skills.attach(scene);
+    // Kept past a scene replacement, which ends the run.
+    eng::RefPtr<GameScene> keep(scene);
+    end.attach(scene);
+    Runner runner(clock, end);
     runner.step();
     BoardLayer* board = scene->getPlayerBoard();
     runner.stepUntilSettled(board);
@@ -462,7 +541,12 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         }
         runner.step();
     }
-    for (const Command& command : script.commands) play(scene, command, runner);
+    for (const Command& command : script.commands) {
+        if (end.isOver()) break;
+        play(scene, command, runner, skills, end);
+    }
+    end.detach();
+    skills.detach();
     out.flush();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "game/app/LoadHelper.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
+#include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
 #include "game/content/DataPool.h"
 
@@ -24,9 +25,9 @@ void BattleRun::loadBattleSheets() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet :
-         {"battleArt", "gemEfffect", "comboNum", "fight_ani", "wall_be_attacked", "effect_lighting",
-          "goldTurn", "fairy_common", "fairy_common_2", "fairy_common_3", "monsterCommon",
-          "ReadyGo", "GameWorld", "GameWorld2"}) {
+         {"battleArt", "skillReveal", "gemEfffect", "comboNum", "fight_ani", "wall_be_attacked",
+          "effect_lighting", "goldTurn", "fairy_common", "fairy_common_2", "fairy_common_3",
+          "monsterCommon", "ReadyGo", "GameWorld", "GameWorld2"}) {
         const std::string plist = std::string(sheet) + ".plist";
         if (frames->isSpriteFramesWithFileLoaded(plist) || !files->isFileExist(plist)) continue;
         frames->addSpriteFramesWithFile(plist, std::string(sheet) + ".png");
@@ -90,4 +91,13 @@ std::string BattleRun::summaryLine(const GameScene& scene) {
                   wall != nullptr ? wall->getRecoveryCap() : 0, scene.getBulletsFired(),
                   scene.getGameTime());
     return line;
+}
+
+std::string BattleRun::skillsLine(const GameScene& scene) {
+    const SkillLayer* skills = scene.getSkillLayer();
+    auto count = [skills](int slot) {
+        return skills != nullptr ? skills->getReleasedCount(slot) : 0;
+    };
+    return "skills: blue " + std::to_string(count(1)) + ", green " + std::to_string(count(2)) +
+           ", yellow " + std::to_string(count(3)) + ", red " + std::to_string(count(4));
 }

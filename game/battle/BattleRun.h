@@ -23,4 +23,6 @@ public:
     // "battle: stage N, result win|lose|running, stars S, score X, waves W/T, killed K,
     // wall H/M, bullets B, seconds G" for the scene (seconds: the battle clock).
     static std::string summaryLine(const GameScene& scene);
+    // "skills: blue B, green G, yellow Y, red R": skills announced per colour.
+    static std::string skillsLine(const GameScene& scene);
 };

@@ -1,12 +1,10 @@
 #include "game/battle/GameScene.h"
 
 #include "engine/action/Actions.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/ClippingRectNode.h"
 #include "engine/scene/Label.h"
@@ -15,6 +13,7 @@
 #include "game/battle/BattleObserver.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
+#include "game/battle/ReadyGo.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
 #include "game/board/BoardLayer.h"
@@ -192,20 +191,27 @@ void GameScene::keyTouchListen() {
 }
 
 void GameScene::addReadyGoView() {
-    // The ready screen itself belongs to the battle-end screens; until it exists the scene
-    // shows its words and keeps its timing.
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    auto* ready = eng::Label::createWithSystemFont(m_isArena ? "VS" : "READY... GO!", "Arial", 72);
-    ready->setPosition(0.5f * visible.width, 0.55f * visible.height);
-    addChild(ready, 3);
-    const float waitSec = m_isArena ? 1.5f : 1.2f;
-    if (m_isArena) SoundManger::getInstance()->playEffect("battlepvp_begin.mp3");
-    ready->runAction(
-        eng::Sequence::create(eng::DelayTime::create(waitSec), eng::RemoveSelf::create(), nullptr));
+    const float waitSec = m_isArena ? 1.5f : ReadyGo::kDurationSec;
+    if (m_isArena) {
+        // The arena's versus screen comes with the arena; until then its word keeps the timing.
+        const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+        auto* versus = eng::Label::createWithSystemFont("VS", "Arial", 72);
+        versus->setPosition(0.5f * visible.width, 0.55f * visible.height);
+        addChild(versus, 3);
+        SoundManger::getInstance()->playEffect("battlepvp_begin.mp3");
+        versus->runAction(eng::Sequence::create(eng::DelayTime::create(waitSec),
+                                                eng::RemoveSelf::create(), nullptr));
+    } else if (ReadyGo* intro = ReadyGo::create()) {
+        addChild(intro, 3);
+    }
     scheduleOnce([this](float dt) { initCallBack(dt); }, waitSec, "initCallBack");
 }
 
 void GameScene::initCallBack(float dtSec) {
+    if (m_paused) {
+        m_startPending = true;
+        return;
+    }
     const bool giftStage = (m_copyId == 8 && !UserDataManager::getUserHadFairy(100002)) ||
                            (m_copyId == 15 && !UserDataManager::getUserHadFairy(100007)) ||
                            (m_copyId == 24 && !UserDataManager::getUserHadFairy(100004));
@@ -280,6 +286,11 @@ void GameScene::onEnter() {
     if (!m_firstEnter) {
         if (m_taskBanner != nullptr) m_taskBanner->setVisible(true);
         if (m_skillLayer != nullptr) m_skillLayer->refresh();
+        // Back from the pause scene: leaving the scene stopped its clock and autoplay.
+        if (m_battleClockRunning && !m_gameOver) {
+            schedule([this](float dt) { update(dt); }, 1.0f, "update");
+        }
+        if (m_autoplay) setAutoplay(true);
         return;
     }
     m_firstEnter = false;
@@ -301,124 +312,6 @@ void GameScene::onEnter() {
 void GameScene::onExit() {
     unscheduleAllCallbacks();
     eng::Scene::onExit();
-}
-
-void GameScene::update(float) {
-    if (m_paused) return;
-    if (m_gameOver) {
-        if (!m_endHandled) {
-            // The end waits for a busy board to settle, but not for ever.
-            const bool busy = m_playerBoard != nullptr && m_playerBoard->isBusy();
-            if (busy && static_cast<float>(m_overTicks) < kForceEndSec) {
-                ++m_overTicks;
-                return;
-            }
-            if (m_gameWon) {
-                gameWin(true);
-            } else {
-                gameLose();
-                m_loseHandled = true;
-            }
-        }
-        if (m_endHandled) {
-            unschedule("update");
-            stopFight();
-        }
-        return;
-    }
-    if (m_isArena) {
-        if (m_arenaCountdown >= 0) {
-            --m_arenaCountdown;
-            // The count shown stops at 0; the tick after it decides the fight.
-            if (m_skillLayer != nullptr)
-                m_skillLayer->setArenaCountDownTime(std::max(m_arenaCountdown, 0));
-        }
-        if (m_arenaCountdown < 0) {
-            const int mine = m_wallLayer != nullptr ? m_wallLayer->getHp() : 0;
-            eng::log("GameScene: PodbotData::getCurHp is not built; the opponent counts as unhurt");
-            if (mine > opponentHp()) {
-                gameWin(false);
-            } else {
-                gameLose();
-            }
-        }
-        return;
-    }
-    if (m_monsterLayer == nullptr) return;
-    if (m_waveStartTime != 0) {
-        ++m_gameTime;
-        if (m_skillLayer != nullptr) m_skillLayer->setGameTime(m_gameTime);
-        if (m_copyId > 0) updateCopyIsOver();
-    } else if (m_isBoss) {
-        --m_gameTime;
-        if (m_gameTime >= 0) {
-            if (m_skillLayer != nullptr) m_skillLayer->setGameTime(m_gameTime);
-        } else {
-            gameWin(false);
-        }
-    }
-}
-
-int GameScene::opponentHp() const {
-    // Without the arena opponent's data its hit points are those of the player's level.
-    return SkillManager::getInstance()
-        ->getPlayerLevelData(UserDataManager::getUserLevel())
-        .Player_Hp;
-}
-
-void GameScene::updateCopyIsOver() {
-    if (m_stageCycle == 0) {
-        if (m_stageData.one_star_sec != 0 && m_gameTime >= m_stageData.one_star_sec) gameLose();
-        return;
-    }
-    if (m_stageCycle != 1) return;
-    const int wallHp = m_wallLayer != nullptr ? m_wallLayer->getHp() : 0;
-    if (m_gameTime >= m_stageData.one_star_sec &&
-        m_score >= static_cast<float>(m_stageData.one_star_score) &&
-        wallHp >= m_stageData.one_star_hp) {
-        gameWin(false);
-        return;
-    }
-    if (m_stageData.one_star_sec == m_gameTime + 10) {
-        addBattleText(4);
-    } else if (static_cast<int>(m_score) == m_stageData.one_star_score - 500) {
-        addBattleText(3);
-    }
-}
-
-void GameScene::onNewWave(int wave, int total) {
-    if (wave == 1 || m_waveStartTime == 0) m_waveStartTime = eng::Clock::nowSec();
-    if (m_waveStartTime == 0) m_waveStartTime = 1;
-    // A story stage shows no wave past its total; the monster layer still goes on to load the
-    // wave, or it would wait for the banner for ever.
-    if (m_copyId > 0 && total != 0 && total < wave) {
-        runAction(eng::CallFunc::create([this] { cbDelNewWaveNode(); }));
-        return;
-    }
-    if (m_stageCycle == 1) {
-        ++m_waveCounter;
-        m_shownWave = m_waveCounter;
-        m_shownWaveTotal = 0;
-    } else {
-        m_shownWave = wave;
-        m_shownWaveTotal = total;
-        if (wave == total) addBattleText(1);
-    }
-    if (m_skillLayer != nullptr) m_skillLayer->setWave(m_shownWave, m_shownWaveTotal);
-    if (m_observer != nullptr) m_observer->onBattleWave(wave, total);
-    runAction(eng::CallFunc::create([this] { cbDelNewWaveNode(); }));
-}
-
-void GameScene::cbDelNewWaveNode() {
-    if (m_monsterLayer != nullptr) m_monsterLayer->nextWave();
-}
-
-void GameScene::onMonsterOver() {
-    if (m_monsterLayer != nullptr && m_monsterLayer->getTag() == MonsterLayer::kEndlessTag) {
-        m_monsterLayer->loadData();
-        return;
-    }
-    gameWin(false);
 }
 
 void GameScene::onMonsterDeath(int monsterId) {
@@ -457,6 +350,7 @@ void GameScene::onMonsterAttackWall(MonsterNode* monster, int damage, bool flag)
 
 void GameScene::onWallHpChanged(int oldHp, int hp, int maxHp) {
     if (m_observer != nullptr && hp < oldHp) m_observer->onBattleWallHit(oldHp - hp, hp);
+    if (m_observer != nullptr && hp > oldHp) m_observer->onBattleWallHeal(hp - oldHp, hp);
     if (m_skillLayer != nullptr) m_skillLayer->setHp(oldHp, hp, maxHp);
 }
 
@@ -515,43 +409,4 @@ void GameScene::addBattleText(int n) {
     addChild(text, 5);
     text->runAction(
         eng::Sequence::create(eng::FadeOut::create(1.5f), eng::RemoveSelf::create(), nullptr));
-}
-
-void GameScene::setGameScenePause() {
-    if (m_paused) return;
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    auto* cover = eng::Layer::create();
-    cover->setName("tempLayer");
-    cover->setContentSize(visible);
-    auto* swallow = eng::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    cover->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, cover);
-    addChild(cover, 20);
-    m_paused = true;
-    if (m_skillLayer != nullptr) m_skillLayer->pause();
-    if (m_wallLayer != nullptr) m_wallLayer->pause();
-    if (m_playerBoard != nullptr) m_playerBoard->pause();
-    if (m_opponentBoard != nullptr) m_opponentBoard->pause();
-    if (m_monsterLayer != nullptr) {
-        m_monsterLayer->pause();
-        m_monsterLayer->pauseAllMonsters();
-    }
-}
-
-void GameScene::setGameSceneResume() {
-    if (!m_paused) return;
-    removeChildByName("tempLayer");
-    m_paused = false;
-    if (m_skillLayer != nullptr) {
-        m_skillLayer->resume();
-        m_skillLayer->refresh();
-    }
-    if (m_wallLayer != nullptr) m_wallLayer->resume();
-    if (m_playerBoard != nullptr) m_playerBoard->resume();
-    if (m_opponentBoard != nullptr) m_opponentBoard->resume();
-    if (m_monsterLayer != nullptr) {
-        m_monsterLayer->resume();
-        m_monsterLayer->resumeAllMonsters();
-    }
 }

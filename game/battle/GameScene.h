@@ -5,6 +5,7 @@
 #include "game/board/BoardListener.h"
 #include "game/board/GemRemoveReport.h"
 #include "game/content/ConfigCopy.h"
+#include "game/content/skillData.h"
 
 #include <array>
 #include <cstdint>
@@ -108,6 +109,13 @@ public:
     void setGameSceneResume();
     // Plays the stage again (a new scene) when the player has the energy or tickets for it.
     void gameAgain();
+    // Marked while a button of an end or pause screen replaces the scene.
+    void setLeaving(bool leaving) { m_leaving = leaving; }
+    bool isLeaving() const { return m_leaving; }
+    // Whether the win raised the player's level (known once the victory is recorded).
+    bool isLevelUp() const { return m_levelPercent != 0; }
+    // The experience a won story stage adds to the level progress.
+    static constexpr int kWinExperience = 5;
 
     // A coin of n gold flies from `from` (scene units) to the gold counter, then pays.
     void addGoldLabel(int gold, const eng::Vec2& from);
@@ -139,6 +147,26 @@ public:
     void onTouchRedSpriteNum4(eng::Ref* sender);
     // Releases skill 1..16 as its notification does.
     void dispatchSkill(int skill);
+    // A released skill's 200 points (not in the boss challenge, which the skill bar checks).
+    void addSkillScore(int points);
+    // The board skills' part of the board listener: gem counts at the player's or the arena
+    // opponent's fairy level, and the report of a detonating skill's gems.
+    int getBoardSkillCount(int skill, bool opponent) const override;
+    void onBoardSkillRemoval(int skill, int gemCount, BoardLayer* board) override;
+    // The level record of skill n at the player's level of its fairy (zeros when unknown), or
+    // at the arena opponent's level of its fairy of that colour.
+    skillData getSkillValues(int skill, bool opponent) const;
+    // The one-report modifiers and their timed relatives, for the probe and tests.
+    int getBulletCapA() const { return m_bulletCapA; }
+    int getBulletCapB() const { return m_bulletCapB; }
+    bool isGoldAttacks() const { return m_goldAttacks; }
+    bool isEnergyBlocked() const { return m_energyBlocked; }
+    float getRedBoostPercent() const { return m_redBoostPercent; }
+    // The fairy skill (1..16) whose hit a monster is taking now, 0 for any other hit.
+    void setSkillHit(int skill) { m_skillHit = skill; }
+    int getSkillHit() const { return m_skillHit; }
+    // Tells the observer a skill flag changed (the probe prints it).
+    void reportSkillFlag(const char* name, int value);
 
     // Battle flags and parts others read.
     int getCopyId() const override { return m_copyId; }
@@ -224,6 +252,11 @@ protected:
 
 private:
     void payEntryCost();
+    eng::Ref* senderOrBar(eng::Ref* sender) const;
+    // Arena: the opponent takes a skill's damage (divided as every shot) after delaySec, and its
+    // board stands still for seconds.
+    void hitOpponent(int damage, float delaySec);
+    void pauseOpponentBoard(float seconds);
     void addTaskBanner();
     void updateCopyIsOver();
     int opponentHp() const;
@@ -234,7 +267,11 @@ private:
                      const std::string& picture, const eng::Vec2& from, int listKey);
     void cbMoveBulletEnd(CallbackData* data);
     void setScore(float score);
-    void showPlainEnd(bool won);
+    // Adds the result screen as the child "gameOver" (unless one is shown) and reports the end.
+    void showEndLayer(eng::Node* layer, bool won);
+    // The boss challenge's total: adds the part of the score not added at an earlier end of
+    // this battle (a defeat that was revived), so every point counts once.
+    void addBossChallengeScore();
     void stopFight();
     void showComboPicture(int count);
 
@@ -255,6 +292,9 @@ private:
     int m_overTicks = 0;  // clock ticks spent waiting for a busy board to settle
     bool m_paused = false;
     bool m_relived = false;
+    bool m_leaving = false;
+    bool m_startPending = false;  // the intro ended during a pause: the fight starts on resume
+    int m_bossScoreAdded = 0;
     bool m_firstEnter = true;
     bool m_wideScreen = false;
     bool m_tutorialActive = false;
@@ -292,7 +332,9 @@ private:
     bool m_redBoost = false;
     float m_redBoostPercent = 0.0f;
     bool m_autoplay = false;
-    int m_skillTimerCount = 0;  // makes each timed effect's timer key unique
+    int m_skillTimerCount = 0;     // makes each timed effect's timer key unique
+    int m_opponentBoardHolds = 0;  // skills holding the opponent board still
+    int m_skillHit = 0;
 
     BoardLayer* m_playerBoard = nullptr;     // a child (inside its scroll container)
     BoardLayer* m_opponentBoard = nullptr;   // a child in the arena

@@ -98,6 +98,10 @@ void GameScene::onHypercubeCombo() {
 void GameScene::onGemExplode(const GemRemoveReport& report, int multiplier, BoardLayer* board,
                              int explosiveCount, int rowColumnCount, int hypercubeCount) {
     if (m_gameOver) return;
+    // The skill modifiers this report uses up are reported as they clear.
+    const int capsBefore[2] = {m_bulletCapA, m_bulletCapB};
+    const bool goldBefore = m_goldAttacks;
+    const bool blockedBefore = m_energyBlocked;
     const auto first = std::find_if(report.begin(), report.end(),
                                     [](const auto& entry) { return !entry.second.empty(); });
     if (m_bulletCapA > 0) {
@@ -165,6 +169,10 @@ void GameScene::onGemExplode(const GemRemoveReport& report, int multiplier, Boar
                     key == REMOVE_HYPERCUBE || key == REMOVE_MERGE_HYPERCUBE, picture, from,
                     static_cast<int>(key));
     }
+    if (capsBefore[0] != m_bulletCapA) reportSkillFlag("bulletCapA", m_bulletCapA);
+    if (capsBefore[1] != m_bulletCapB) reportSkillFlag("bulletCapB", m_bulletCapB);
+    if (goldBefore != m_goldAttacks) reportSkillFlag("goldAttacks", m_goldAttacks ? 1 : 0);
+    if (blockedBefore != m_energyBlocked) reportSkillFlag("energyBlocked", m_energyBlocked ? 1 : 0);
     m_sceneComboCount = 0;
 }
 

@@ -3,13 +3,15 @@
 #include "engine/core/Director.h"
 #include "game/app/MainScene.h"
 #include "game/app/SoundManger.h"
-#include "game/battle/BattleEndLayer.h"
 #include "game/battle/BattleObserver.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/LoseLayer.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
+#include "game/battle/OnOver.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
+#include "game/battle/WinLayer.h"
 #include "game/board/BoardLayer.h"
 #include "game/content/WinStarNum.h"
 #include "game/host/MobClickCpp.h"
@@ -39,11 +41,22 @@ void GameScene::stopFight() {
     }
 }
 
-void GameScene::showPlainEnd(bool won) {
+void GameScene::showEndLayer(eng::Node* layer, bool won) {
     if (getChildByName("gameOver") != nullptr) return;
-    BattleEndLayer* layer = BattleEndLayer::create(won, m_starCount, static_cast<int>(m_score));
     if (layer != nullptr) addChild(layer, 20, "gameOver");
     if (m_observer != nullptr) m_observer->onBattleEnd(won, m_starCount, static_cast<int>(m_score));
+}
+
+void GameScene::addBossChallengeScore() {
+    const int score = static_cast<int>(m_score);
+    UserDataManager::setChallengeBossScore(score - m_bossScoreAdded);
+    m_bossScoreAdded = score;
+    const std::string key =
+        "bossScore" +
+        std::to_string(UserXmlEncryption::getUserDataIntegerForKey("challengeBossId", 0));
+    if (score > UserXmlEncryption::getUserDataIntegerForKey(key, 0)) {
+        UserXmlEncryption::setUserDataIntegerForKey(key, score);
+    }
 }
 
 void GameScene::gameWin(bool forced) {
@@ -70,9 +83,8 @@ void GameScene::gameWin(bool forced) {
             "GameScene: RequestServer::commitArenaData and RankView::saveArenaRecord are not "
             "built; the arena win is not sent");
         eng::log("GameScene: DailyTask::finishFightGame is not built");
-        eng::log("GameScene: OnOver::create(2, true) is not built; showing the plain end");
         m_starCount = 3;
-        showPlainEnd(true);
+        showEndLayer(OnOver::create(overView_Arena, true), true);
         addToKey("KingOfDarkCave", 1);
         return;
     }
@@ -85,8 +97,7 @@ void GameScene::gameWin(bool forced) {
     if (m_playerBoard != nullptr) m_playerBoard->pause();
     if (m_copyId == 0 && !m_isBoss) {
         eng::log("GameScene: DailyTask::finishEndless is not built");
-        eng::log("GameScene: OnOver::create(1, false) is not built; showing the plain end");
-        showPlainEnd(true);
+        showEndLayer(OnOver::create(overView_DarkCave, false), true);
         addToKey("KingOfDarkCave", 1);
         return;
     }
@@ -104,18 +115,11 @@ void GameScene::gameWin(bool forced) {
 
 void GameScene::gameOverGetFairy() {
     const int score = static_cast<int>(m_score);
-    eng::log("GameScene: WinLayer::create(%d, %d) is not built; showing the plain end", m_starCount,
-             score);
-    showPlainEnd(true);
-    if (m_isBoss) {
-        UserDataManager::setChallengeBossScore(score);
-        const std::string key =
-            "bossScore" +
-            std::to_string(UserXmlEncryption::getUserDataIntegerForKey("challengeBossId", 0));
-        if (score > UserXmlEncryption::getUserDataIntegerForKey(key, 0)) {
-            UserXmlEncryption::setUserDataIntegerForKey(key, score);
-        }
+    // The victory screen reads the stage's stars before the records below raise them.
+    if (getChildByName("gameOver") == nullptr) {
+        showEndLayer(WinLayer::create(m_starCount, m_score), true);
     }
+    if (m_isBoss) addBossChallengeScore();
     eng::log("GameScene: DailyTask::setCustomStar(%d) is not built", m_starCount);
     if (m_copyId > 0) {
         if (isBossStage(m_stageData)) {
@@ -148,7 +152,9 @@ void GameScene::gameOverGetFairy() {
         }
     }
     RequestServer::commitUserData(false);
-    if (m_copyId > 0) m_levelPercent = UserDataManager::setUserLevelPercent(5) ? 1 : 0;
+    if (m_copyId > 0) {
+        m_levelPercent = UserDataManager::setUserLevelPercent(kWinExperience) ? 1 : 0;
+    }
 }
 
 void GameScene::gameLose() {
@@ -167,28 +173,17 @@ void GameScene::gameLose() {
     m_endHandled = true;
     SoundManger::getInstance()->playEffect("battle_lose.mp3");
     stopFight();
-    const int score = static_cast<int>(m_score);
-    if (m_isBoss) {
-        UserDataManager::setChallengeBossScore(score);
-        const std::string key =
-            "bossScore" +
-            std::to_string(UserXmlEncryption::getUserDataIntegerForKey("challengeBossId", 0));
-        if (score > UserXmlEncryption::getUserDataIntegerForKey(key, 0)) {
-            UserXmlEncryption::setUserDataIntegerForKey(key, score);
-        }
-    }
+    if (m_isBoss) addBossChallengeScore();
     m_starCount = 0;
     if (m_isArena) {
         if (m_opponentBoard != nullptr) m_opponentBoard->pause();
         eng::log(
-            "GameScene: DailyTask::finishFightGame and RankView::saveArenaRecord are not "
-            "built; OnOver::create(2, false) is not built, showing the plain end");
-        showPlainEnd(false);
+            "GameScene: DailyTask::finishFightGame and RankView::saveArenaRecord are not built");
+        showEndLayer(OnOver::create(overView_Arena, false), false);
         return;
     }
     RequestServer::commitUserData(false);
-    eng::log("GameScene: LoseLayer is not built; showing the plain end");
-    showPlainEnd(false);
+    showEndLayer(LoseLayer::create(), false);
     umeng::MobClickCpp::failLevel(std::to_string(m_copyId + (m_isMineral ? 200 : 0)));
 }
 

@@ -1,6 +1,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "game/battle/BattleObserver.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
@@ -16,10 +17,24 @@
 namespace {
 
 // Hit by a fairy: from the fairy's node to the monster, no force, no green effects.
-bool fairyHit(MonsterNode* node, int damage, const eng::Vec2& from) {
+// skill (2 green 1 .. 13 blue 4) is told to the scene, so that observers see whose hit it is.
+bool fairyHit(MonsterNode* node, int damage, const eng::Vec2& from, int skill) {
     const eng::Vec2 to = node->getPosition();
-    return node->beAttacked(damage, static_cast<int>(from.x), static_cast<int>(from.y),
-                            static_cast<int>(to.x), static_cast<int>(to.y), 0.0f, false, false);
+    GameScene* scene = node->getGameScene();
+    if (scene != nullptr) scene->setSkillHit(skill);
+    const bool dead =
+        node->beAttacked(damage, static_cast<int>(from.x), static_cast<int>(from.y),
+                         static_cast<int>(to.x), static_cast<int>(to.y), 0.0f, false, false);
+    if (scene != nullptr) scene->setSkillHit(0);
+    return dead;
+}
+
+// A fairy effect on a monster began ("slow", "stun", "freeze", "burn") or ended ("end").
+void reportEffect(MonsterNode* node, int skill, const char* effect) {
+    GameScene* scene = node->getGameScene();
+    if (scene != nullptr && scene->getBattleObserver() != nullptr) {
+        scene->getBattleObserver()->onBattleMonsterEffect(node->getMonsterId(), skill, effect);
+    }
 }
 
 void resumeWalk(MonsterNode* node) {
@@ -116,7 +131,7 @@ void MonsterLayer::onTouchGreenSpriteNum1(eng::Node* sender) {
         node->runAction(eng::Sequence::create(eng::DelayTime::create(0.78f),
                                               eng::CallFunc::create([node, damage, from] {
                                                   if (node->isDead()) return;
-                                                  if (fairyHit(node, damage, from)) return;
+                                                  if (fairyHit(node, damage, from, 2)) return;
                                                   node->removeChildByName("onTouchGreenSpriteNum1");
                                                   resumeWalk(node);
                                               }),
@@ -150,7 +165,7 @@ void MonsterLayer::onTouchRedSpriteNum1(eng::Node* sender) {
                                               eng::CallFunc::create([node, damage, hitFrom] {
                                                   if (node->isDead()) return;
                                                   node->stopMonsterAllAction();
-                                                  if (!fairyHit(node.get(), damage, hitFrom))
+                                                  if (!fairyHit(node.get(), damage, hitFrom, 4))
                                                       resumeWalk(node.get());
                                               }),
                                               eng::RemoveSelf::create(), nullptr));
@@ -182,7 +197,8 @@ void MonsterLayer::onTouchBlueSpriteNum2(eng::Node* sender) {
             eng::Sequence::create(cast, eng::Repeat::create(chill, chills), nullptr));
         node->runAction(eng::Sequence::create(
             eng::DelayTime::create(castSec), eng::CallFunc::create([node, damage, from, slow] {
-                if (node->isDead() || fairyHit(node, damage, from)) return;
+                if (node->isDead() || fairyHit(node, damage, from, 5)) return;
+                reportEffect(node, 5, "slow");
                 node->moveAction([node] { node->cbMoveActionEnd(); }, slow);
                 auto* marker = eng::Sprite::create("reductionblue.png");
                 marker->setPosition(node->getContentSize().width * 0.5f,
@@ -196,6 +212,7 @@ void MonsterLayer::onTouchBlueSpriteNum2(eng::Node* sender) {
                 if (node->isDead()) return;
                 node->removeChildByName("onTouchBlueSpriteNum2");
                 node->stopMonsterAllAction();
+                reportEffect(node, 5, "end");
                 resumeWalk(node);
             }),
             nullptr));
@@ -215,11 +232,14 @@ void MonsterLayer::onTouchYellowSpriteNum2(eng::Node* sender) {
         overlay->runAction(SkillAnimation::getSkillAnimateYellow2());
         node->runAction(eng::Sequence::create(
             eng::DelayTime::create(1.14f), eng::CallFunc::create([node, damage, from] {
-                if (!node->isDead()) fairyHit(node, damage, from);
+                if (!node->isDead() && !fairyHit(node, damage, from, 7)) {
+                    reportEffect(node, 7, "stun");
+                }
             }),
             eng::DelayTime::create(seconds), eng::CallFunc::create([node] {
                 if (node->isDead()) return;
                 node->removeChildByName("onTouchYellowSpriteNum2");
+                reportEffect(node, 7, "end");
                 resumeWalk(node);
             }),
             nullptr));
@@ -255,7 +275,8 @@ void MonsterLayer::onTouchRedSpriteNum3(eng::Node* sender) {
         bolt->runAction(eng::Sequence::create(
             eng::MoveTo::create(0.3f, node->getPosition()),
             eng::CallFunc::create([node, damage, from, burns, burnDamage] {
-                if (node->isDead() || fairyHit(node.get(), damage, from)) return;
+                if (node->isDead() || fairyHit(node.get(), damage, from, 12)) return;
+                if (burns > 0) reportEffect(node.get(), 12, "burn");
                 auto* marker = eng::Sprite::create("firing.png");
                 marker->setPosition(node->getContentSize().width * 0.5f,
                                     node->getContentSize().height);
@@ -264,10 +285,13 @@ void MonsterLayer::onTouchRedSpriteNum3(eng::Node* sender) {
                                                         eng::RemoveSelf::create(), nullptr));
                 std::vector<eng::FiniteTimeAction*> steps;
                 for (int i = 0; i < burns; ++i) {
+                    const bool last = i + 1 == burns;
                     steps.push_back(eng::DelayTime::create(1.0f));
-                    steps.push_back(eng::CallFunc::create([raw = node.get(), burnDamage, from] {
-                        if (!raw->isDead()) fairyHit(raw, burnDamage, from);
-                    }));
+                    steps.push_back(
+                        eng::CallFunc::create([raw = node.get(), burnDamage, from, last] {
+                            if (raw->isDead() || fairyHit(raw, burnDamage, from, 12)) return;
+                            if (last) reportEffect(raw, 12, "end");
+                        }));
                 }
                 if (!steps.empty()) node->runAction(eng::Sequence::create(steps));
             }),
@@ -293,6 +317,7 @@ void MonsterLayer::onTouchBlueSpriteNum4(eng::Node*) {
             ice->setAnchorPoint({0.47f, 0.4f});
         }
         ice->runAction(SkillAnimation::getSkillAnimateBule4());
+        reportEffect(node, 13, "freeze");
         node->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.45f + seconds), eng::CallFunc::create([node] {
                 if (eng::Node* overlay = node->getChildByName("onTouchBlueSpriteNum4")) {
@@ -303,6 +328,7 @@ void MonsterLayer::onTouchBlueSpriteNum4(eng::Node*) {
                 if (node->isDead()) return;
                 node->getMonsterData()->setSituation(SITUATION_FREE);
                 node->removeChildByName("onTouchBlueSpriteNum4");
+                reportEffect(node, 13, "end");
                 resumeWalk(node);
             }),
             nullptr));

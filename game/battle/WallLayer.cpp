@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/SoundManger.h"
 #include "game/battle/BattleLabel.h"
+#include "game/battle/BattleObserver.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/SkillAnimation.h"
 #include "game/board/BoardLayer.h"
@@ -238,6 +239,9 @@ void WallLayer::onTouchYellowSpriteNum1(eng::Ref*) {
 void WallLayer::raiseShield(float seconds) {
     m_shielded = true;
     GameScene* scene = getGameScene();
+    if (scene != nullptr && scene->getBattleObserver() != nullptr) {
+        scene->getBattleObserver()->onBattleShield(true);
+    }
     BoardLayer* board = scene != nullptr ? scene->getPlayerBoard() : nullptr;
     eng::Sprite* protection = nullptr;
     if (board != nullptr) {
@@ -245,6 +249,7 @@ void WallLayer::raiseShield(float seconds) {
         protection->setName("Protection");
         protection->setAnchorPoint({0.0f, 0.0f});
         protection->setPosition(-62.0f, -20.0f);
+        protection->setScale(2.0f);  // the shield's frames are drawn at half size
         board->addChild(protection, 100);
         protection->runAction(SkillAnimation::getSkillAnimateYellow1(seconds));
     }
@@ -253,6 +258,10 @@ void WallLayer::raiseShield(float seconds) {
     eng::RefPtr<eng::Node> shieldNode(protection);
     scheduleOnce(
         [this, shieldNode](float) {
+            GameScene* owner = getGameScene();
+            if (m_shielded && owner != nullptr && owner->getBattleObserver() != nullptr) {
+                owner->getBattleObserver()->onBattleShield(false);
+            }
             m_shielded = false;
             if (shieldNode) shieldNode->removeFromParent();
         },

@@ -12,6 +12,24 @@
 #include <map>
 #include <vector>
 
+// Sees the fairy skills a board carries out (the battle probe prints them).
+class BoardSkillWatcher {
+public:
+    virtual ~BoardSkillWatcher() = default;
+    // Gems a skill took: (row, col, new type) for conversions, (row, col, type) for
+    // detonations.
+    struct TakenGem {
+        int row;
+        int col;
+        int type;
+    };
+    virtual void onSkillGems(int skill, bool converted, const std::vector<TakenGem>& gems) = 0;
+    // The skill's pending counter changed to count.
+    virtual void onSkillPending(int skill, int count) = 0;
+    // Red marks were laid on or taken off; count is the number of marks now on the board.
+    virtual void onRedMarks(int count) = 0;
+};
+
 // What a board has done since it was created; the board demo prints it.
 struct BoardStats {
     int moves = 0;          // swaps that started a chain (the player's and automatic ones)
@@ -215,9 +233,32 @@ public:
     bool isTouchLocked() const { return m_touchLocked; }
     bool isMineral() const { return m_isMineral; }
 
-    // Board skills: pending counters worked off after each settled chain, and the red marks.
+    // Fairy skills that take gems. Fired (sender not null) a skill sets its pending counter to
+    // its gem count (opponent: the arena opponent's fairy and level, else the player's) and,
+    // on an idle board, takes up to that many gems of its type in slot order; on a busy board
+    // it waits for the next settled step. Taken gems count the counter down; what is still
+    // owed is taken after later settles (doSceondSkill). The board stays busy from the first
+    // gem taken until the skill's chain step. Blue 1 turns blue gems green, green 4 green to
+    // red, yellow 4 yellow to gold; red 2 detonates red gems, yellow 3 gold gems.
+    void onTouchBlueSpriteNum1(eng::Ref* sender, bool opponent);
+    void onTouchRedSpriteNum2(eng::Ref* sender, bool opponent);
+    void onTouchYellowSpriteNum3(eng::Ref* sender, bool opponent);
+    void onTouchGreenSpriteNum4(eng::Ref* sender, bool opponent);
+    void onTouchYellowSpriteNum4(eng::Ref* sender, bool opponent);
+    // At a settled step: starts the first pending skill (order blue 1, red 2, yellow 3,
+    // green 4, yellow 4) that finds a gem; one per step.
     void doSceondSkill();
+    // Red marks on every red gem (show) or none; active is kept for later swaps and deals.
     void onTouchRedSpriteNum4(bool show, bool active, bool unused);
+    bool isRedMarkActive() const { return m_redMarkActive; }
+    // The mushroom prop: one random plain gem (no mark, modifier or ice, type at most gold)
+    // becomes a hypercube; returns its position, or (0, 0) when no gem qualifies.
+    eng::Vec2 randConvertToMushroom();
+    // Gems skill (1 blue 1, 8 red 2, 11 yellow 3, 14 green 4, 15 yellow 4) still owes; 0 for
+    // any other skill.
+    int getPendingSkillCount(int skill) const;
+    // Who watches the board skills (the battle probe); null for none. Borrowed.
+    void setSkillWatcher(BoardSkillWatcher* watcher) { m_skillWatcher = watcher; }
 
     // The tutorial's next step after a scripted move settled.
     void updateNoviceGuide(float delaySec);
@@ -258,6 +299,13 @@ private:
                              const eng::Vec2& position, const eng::Vec2& anchor, int zOrder);
     bool isBoardRefreshUsed() const;
     void clearBoardRefreshUsed();
+    // Index of a taking skill in m_pendingSkillCounts, or -1.
+    static int pendingIndexOf(int skill);
+    void fireTakingSkill(int skill, eng::Ref* sender, bool opponent);
+    // Takes what skill still owes from the board; false (nothing changed) when no gem fits.
+    bool takeSkillGems(int skill);
+    void finishConversion(const std::vector<eng::RefPtr<GemCellEx>>& gems, ELE_TYPE to);
+    void finishDetonation(int skill, const std::vector<eng::RefPtr<GemCellEx>>& gems);
 
     BoardModel m_model;
     std::vector<eng::RefPtr<GemCellEx>> m_allGems;
@@ -288,6 +336,10 @@ private:
 
     bool m_redMarkActive = false;
     std::array<int, 5> m_pendingSkillCounts{};  // blue 1, red 2, yellow 3, green 4, yellow 4
+    // The detonating skill whose gems the next removal wave reports (0 none), and their count.
+    int m_skillRemoval = 0;
+    int m_skillRemovalCount = 0;
+    BoardSkillWatcher* m_skillWatcher = nullptr;
     int m_tutorialStep = 0;
     std::map<int, eng::RefPtr<eng::Node>> m_iceSprites;  // slot -> ice picture
     int m_mysteriousCount = 0;

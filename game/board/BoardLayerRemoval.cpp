@@ -9,6 +9,7 @@
 
 #include <cstdlib>  // lrand48, the game's one random source
 #include <memory>   // the shared flag of a wave's fall
+#include <utility>  // std::exchange of the skill wave
 
 namespace {
 
@@ -162,6 +163,11 @@ void BoardLayer::cbBeginExplosiveAction() {
     removeIceSprite(report);
     m_model.removeVirusGem(wave.report);
     if (m_scene != nullptr) {
+        // The wave of a detonating skill is reported as its own: the scene applies the skill's
+        // bullet cap and power block to this report and to no other.
+        if (const int skill = std::exchange(m_skillRemoval, 0); skill != 0) {
+            m_scene->onBoardSkillRemoval(skill, std::exchange(m_skillRemovalCount, 0), this);
+        }
         m_scene->onGemExplode(report, wave.multiplier, this, wave.explosiveCount,
                               wave.rowColumnCount, wave.hypercubeCount);
     }
@@ -349,19 +355,9 @@ void BoardLayer::removeIceSprite(const GemRemoveReport& report) {
     }
 }
 
-void BoardLayer::doSceondSkill() {
-    // The board skills that take gems keep what they still owe in these counters; until one
-    // of them has fired on this board they are all zero and nothing is owed.
-    for (int& count : m_pendingSkillCounts) {
-        if (count > 0) {
-            eng::log("BoardLayer: board skill still owes %d gems; none can be taken yet", count);
-            count = 0;
-        }
-    }
-}
-
 void BoardLayer::onTouchRedSpriteNum4(bool show, bool active, bool) {
     m_redMarkActive = active;
+    int marks = 0;
     for (int slot = 0; slot < BoardModel::kSlots; ++slot) {
         GemCellEx* gem = safeGetCell(slot);
         if (gem == nullptr || gem->type != ELE_RED) continue;
@@ -373,7 +369,9 @@ void BoardLayer::onTouchRedSpriteNum4(bool show, bool active, bool) {
             mark->stopAllActions();
             mark->removeFromParent();
         }
+        if (show) ++marks;
     }
+    if (m_skillWatcher != nullptr) m_skillWatcher->onRedMarks(marks);
 }
 
 void BoardLayer::updateNoviceGuide(float) {

@@ -58,4 +58,11 @@ public:
     virtual bool isBoardRefreshUsed() const = 0;
     virtual void clearBoardRefreshUsed() = 0;
     virtual void stopQuickBtnAction() = 0;
+
+    // The fairy skills' part. The gem count (Skill_Integer) of skill at the player's level of
+    // its fairy, or, with opponent, at the arena opponent's fairy of that colour and level.
+    virtual int getBoardSkillCount(int skill, bool opponent) const;
+    // The next removal wave reports the gemCount gems that detonating skill (8 red 2, 11
+    // yellow 3) took; it is called just before that wave's onGemExplode.
+    virtual void onBoardSkillRemoval(int /*skill*/, int /*gemCount*/, BoardLayer* /*board*/) {}
 };

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"zero step", {"--dt", "0"}, false, "--dt"},
         ParseCase{"autoplay alone", {"--autoplay"}, false, "--autoplay goes with --board-demo"},
         ParseCase{"stage with autoplay", {"--stage", "5", "--mineral", "--autoplay"}, true, ""},
+        ParseCase{
+            "stage with auto skills", {"--stage", "5", "--autoplay", "--auto-skills"}, true, ""},
+        ParseCase{"auto skills alone", {"--auto-skills"}, false, "--auto-skills goes with --stage"},
         ParseCase{"battle probe", {"--battle-probe", "b.txt"}, true, ""},
         ParseCase{"stage zero", {"--stage", "0"}, false, "--stage needs a stage number"},
         ParseCase{"stage not whole", {"--stage", "2.5"}, false, "--stage needs a stage number"},

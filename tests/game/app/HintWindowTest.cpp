@@ -312,10 +312,11 @@ TEST_F(HintWindowTest, TheTitleAnnouncementBuiltDuringTheHandOverDimsTheMenuOnly
     // scene still runs, as the launch does.
     eng::RefPtr<MainScene> menu(MainScene::create(layerMode_Start, 0));
     ASSERT_TRUE(menu);
+    eng::RefPtr<eng::Scene> loading(scene);  // looked at after it was replaced
     eng::Director::getInstance()->replaceScene(menu.get());
     engine().step();
     ASSERT_EQ(eng::Director::getInstance()->getRunningScene(), menu.get());
-    EXPECT_EQ(scene->getChildByName("m_Layercolor1"), nullptr);
+    EXPECT_EQ(loading->getChildByName("m_Layercolor1"), nullptr);
     ASSERT_NE(menu->getChildByName("m_Layercolor1"), nullptr);
     HintWindow* note = nullptr;
     std::vector<eng::Node*> todo(menu->getChildren().begin(), menu->getChildren().end());

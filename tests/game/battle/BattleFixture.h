@@ -68,6 +68,11 @@ struct BattleFixture {
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
+        // The screens a battle opens (intro, pause, help, result, prompts).
+        for (const char* folder : {"ui", "ui/GameOver", "ui/GamePause", "ui/GameHelp",
+                                   "ui/HintWindow", "animation/gameRelive"}) {
+            files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/" + folder);
+        }
         SkillManager::destroyInstance();
         srand48(seed);
         harness.setClock(1700000000);

@@ -4,6 +4,7 @@
 #include "engine/platform/Renderer.h"
 #include "game/battle/BattleProbe.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -35,7 +36,13 @@ struct ProbeFixture {
     }
     // Runs script from a fresh store and engine state; returns what it printed.
     std::string run(const std::string& script, int* status = nullptr) {
+        // A fresh store each run, as the probe has from the command line: the end of a
+        // battle lists what it stores.
         eng::UserDefault::destroyInstance();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(eng::FileUtils::getInstance()->getWritablePath() +
+                                    "UserDefault.sqlite" + suffix);
+        }
         std::ostringstream out;
         std::ostringstream err;
         const int code = BattleProbe::runText(script, "probe.txt", out, err);

@@ -3,7 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "game/app/MainScene.h"
-#include "game/battle/BattleEndLayer.h"
+#include "game/app/ScreenAdaptation.h"
+#include "game/battle/WinLayer.h"
 #include "game/player/UserDataManager.h"
 
 #include <algorithm>
@@ -133,9 +134,9 @@ TEST(GameScene, WinsWhenTheLastWaveIsBeaten) {
     EXPECT_EQ(battle.scene->getStarCount(), 3);
     EXPECT_EQ(UserDataManager::getUserCopyStar(1), 3);
     EXPECT_EQ(UserDataManager::getUserNowCopyId(), 2);
-    auto* end = dynamic_cast<BattleEndLayer*>(battle.scene->getChildByName("gameOver"));
+    auto* end = dynamic_cast<WinLayer*>(battle.scene->getChildByName("gameOver"));
     ASSERT_NE(end, nullptr);
-    EXPECT_TRUE(end->isWon());
+    EXPECT_EQ(end->getStarNum(), 3);
     EXPECT_EQ(battle.log.ends, 1);
 }
 
@@ -343,18 +344,29 @@ TEST(GameScene, ABoardThatNeverSettlesIsNotWaitedForLongerThanFiveSeconds) {
 
 namespace {
 
-TEST(GameScene, TheEndLayerSwallowsTouchesAndATapGoesBackToTheTitle) {
+TEST(GameScene, TheVictoryScreenSwallowsTouchesAndNextGoesToTheMap) {
     BattleFixture battle(oneMonster(), "cycle=\"0\"");
     ASSERT_NE(battle.monsterOnScreen(), nullptr);
     battle.killAll();
     ASSERT_TRUE(battle.until([&] { return battle.scene->isEndHandled(); }, 10.0f));
-    ASSERT_NE(battle.scene->getChildByName("gameOver"), nullptr);
+    eng::Node* end = battle.scene->getChildByName("gameOver");
+    ASSERT_NE(end, nullptr);
+    battle.seconds(1.0f);
     battle.scene->setBattleObserver(nullptr);
+    // A tap beside the buttons stays on the screen; "next" leaves for the world map.
     battle.harness.tap({480.0f, 320.0f});
+    battle.harness.step();
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), battle.scene);
+    eng::Node* next = ScreenAdaptation::seekNodeByName(end, "next");
+    ASSERT_NE(next, nullptr);
+    const eng::Size size = next->getContentSize();
+    battle.harness.tap(next->convertToWorldSpace({0.5f * size.width, 0.5f * size.height}));
     battle.harness.step();
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();
     EXPECT_NE(running, battle.scene);
-    EXPECT_NE(dynamic_cast<MainScene*>(running), nullptr);
+    auto* menu = dynamic_cast<MainScene*>(running);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLayerMode(), layerMode_SelectMap);
     battle.scene = nullptr;
 }
 

@@ -1,0 +1,81 @@
+// The battle probe's skill lines: a script that releases skills prints the same twice, and bad
+// skill lines are refused.
+#include "SkillFixture.h"
+#include "game/battle/BattleProbe.h"
+
+#include <sstream>
+
+namespace {
+
+struct ProbeRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+ProbeRun runProbe(const std::string& script) {
+    eng::EngineHarness harness;
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->addSearchPath(GEMWALL_TEST_ASSETS);
+    files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
+    files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
+    SkillManager::destroyInstance();
+    DataPool::destroyInstance();
+    harness.setClock(1700000000);
+    const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
+                            MonsterFixture::monsterRecords() + oneMonster() + "</basedata>";
+    EXPECT_TRUE(DataPool::getInstance()->loadFromXml(xml, false));
+    std::ostringstream out, err;
+    ProbeRun run;
+    run.status = BattleProbe::runText(script, "skills.txt", out, err);
+    run.out = out.str();
+    run.err = err.str();
+    DataPool::destroyInstance();
+    SkillManager::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    return run;
+}
+
+}  // namespace
+
+TEST(SkillProbe, ReleasesPrintTheirLinesAndTheSameTwice) {
+    const std::string script =
+        "stage 1\nseed 3\nfairy 6 2\nfairy 5 1\nfairy 16 1\nprops 1 0 0\n"
+        "wait 4\nskill 6\nskill 5\nskill 16\nprop energy\nseal B\npress B\nwait 2\n";
+    const ProbeRun first = runProbe(script);
+    ASSERT_EQ(first.status, 0) << first.err;
+    for (const char* line :
+         {"\"event\":\"release\",\"skill\":6,\"result\":\"released\"", "\"event\":\"pause\"",
+          "\"event\":\"skill\",\"skill\":6", "\"name\":\"drainActive\",\"value\":true",
+          "\"name\":\"drainActive\",\"value\":false", "\"event\":\"skill\",\"skill\":5",
+          "\"name\":\"redBoost\",\"value\":true",
+          "\"event\":\"prop\",\"prop\":\"energy\",\"left\":0", "\"command\":\"seal B\"",
+          "\"locked\":[true,false,true,false]", "\"hud\":{\"gold\":"}) {
+        EXPECT_NE(first.out.find(line), std::string::npos) << line;
+    }
+    const ProbeRun second = runProbe(script);
+    EXPECT_EQ(first.out, second.out);
+}
+
+struct BadLine {
+    const char* line;
+    const char* reason;
+};
+
+class SkillProbeErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(SkillProbeErrors, AreRefusedWithStatusTwo) {
+    const ProbeRun run = runProbe(std::string("stage 1\nfairy 6 1\n") + GetParam().line + "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SkillProbe, SkillProbeErrors,
+                         ::testing::Values(BadLine{"fairy 17 1", "unknown fairy 17"},
+                                           BadLine{"power X 10", "'power' takes a colour"},
+                                           BadLine{"skill 5", "skill 5 is not in the line-up"},
+                                           BadLine{"prop coffee", "'prop' takes energy"},
+                                           BadLine{"autorelease maybe",
+                                                   "'autorelease' takes on or off"}));
