@@ -1,6 +1,9 @@
 // The closing screens without rewards, the intro, the pause menu, the help pages and the
 // stage star badge.
 #include "EndFixture.h"
+#include "game/online/RequestServer.h"
+
+#include <algorithm>  // std::count of the submissions
 
 namespace {
 
@@ -40,7 +43,9 @@ TEST_P(EndlessScreen, ANewBestOnlyAboveTheStoredOne) {
     EXPECT_EQ(text("maxScore"), std::to_string(c.best));
     EXPECT_EQ(text("score"), "50");
     EXPECT_EQ(UserDataManager::getUserInfiniteScore(), c.newBest ? 50 : c.best);
-    EXPECT_EQ(battle.harness.hasLogLine("endless score 50"), c.newBest) << c.name;
+    const std::vector<std::string>& sent = RequestServer::getInstance()->getRequestNames();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "commitInfiniteScore"), c.newBest ? 1 : 0)
+        << c.name << ": only a new best is submitted";
     if (c.newBest) {
         EXPECT_EQ(text("rankUp"), std::to_string(50 - c.best));
     }

@@ -101,17 +101,17 @@ inline std::string waveTables(const std::vector<std::string>& waves, int copyId 
     std::string wavemonster = "<wavemonster>";
     int rowId = 0;
     for (size_t w = 0; w < waves.size(); ++w) {
-        const std::string& spec = waves[w];
-        const size_t a = spec.find(':');
-        const size_t b = spec.find(':', a + 1);
-        const size_t c = spec.find(':', b + 1);
+        const std::string& wave = waves[w];
+        const size_t a = wave.find(':');
+        const size_t b = wave.find(':', a + 1);
+        const size_t c = wave.find(':', b + 1);
         const int waveId = static_cast<int>(w) + 1;
         copywave += "<item id=\"" + std::to_string(waveId) + "\" copy_id=\"" +
-                    std::to_string(copyId) + "\" copy_wave_index=\"" + spec.substr(0, a) +
-                    "\" copy_wave_time=\"" + spec.substr(a + 1, b - a - 1) + "\" wave_id=\"" +
-                    std::to_string(waveId) + "\" isPause=\"" + spec.substr(b + 1, c - b - 1) +
+                    std::to_string(copyId) + "\" copy_wave_index=\"" + wave.substr(0, a) +
+                    "\" copy_wave_time=\"" + wave.substr(a + 1, b - a - 1) + "\" wave_id=\"" +
+                    std::to_string(waveId) + "\" isPause=\"" + wave.substr(b + 1, c - b - 1) +
                     "\"/>";
-        std::string ids = spec.substr(c + 1);
+        std::string ids = wave.substr(c + 1);
         size_t at = 0;
         while (at < ids.size()) {
             size_t next = ids.find(',', at);

@@ -21,7 +21,7 @@ TEST_F(CopyRewardTableTest, TheShippedTableCoversEveryStage) {
     std::vector<CopyReward> rows = CopyRewardTable::read();
     ASSERT_EQ(rows.size(), 200u);
     for (int id = 1; id <= 200; ++id) EXPECT_EQ(CopyRewardTable::find(rows, id).day, id);
-    EXPECT_EQ(CopyRewardTable::rewardFairies(rows).at(3), 100002);
+    EXPECT_EQ(CopyRewardTable::rewardFairies(rows).at(8), 100002);
 }
 
 TEST_F(CopyRewardTableTest, AMissingOrMalformedTableGivesNoRewardsAndNamesTheFile) {

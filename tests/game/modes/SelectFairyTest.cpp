@@ -183,11 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectFairyTitles,
                                            TitleCase{"arena", -1, false, "0", false}));
 
 TEST_F(SelectFairyTest, RewardsFillTheSlotsThatExistHalfASecondLater) {
-    // copyReward.json, stage 10: exp 30, gold 150, diamonds 5, energy 2; no fairy.
+    // copyReward.json, stage 1: exp 5, gold 100, diamonds 5, energy 1; no fairy.
     eng::Scene* scene = runEmptyScene();
-    SelectFairy* lineUp = SelectFairy::create(10, false, false, false);
+    SelectFairy* lineUp = SelectFairy::create(1, false, false, false);
     scene->addChild(lineUp);
-    EXPECT_EQ(lineUp->getRewardList(), (std::map<int, int>{{0, 30}, {1, 150}, {2, 5}, {3, 2}}));
+    EXPECT_EQ(lineUp->getRewardList(), (std::map<int, int>{{0, 5}, {1, 100}, {2, 5}, {3, 1}}));
     engine().stepSeconds(0.4f);
     EXPECT_EQ(seek(lineUp, "reward0"), nullptr);
     engine().stepSeconds(0.2f);
@@ -198,12 +198,12 @@ TEST_F(SelectFairyTest, RewardsFillTheSlotsThatExistHalfASecondLater) {
     ASSERT_NE(gold, nullptr);
     auto* amount = dynamic_cast<eng::ui::Text*>(gold->getChildByName("amount"));
     ASSERT_NE(amount, nullptr);
-    EXPECT_EQ(amount->getString(), "150");
+    EXPECT_EQ(amount->getString(), "100");
 }
 
 TEST_F(SelectFairyTest, AFairyRewardTakesTheNextSlotAtHalfSize) {
-    // copyReward.json, stage 3: exp, gold and fairy 100002.
-    SelectFairy* lineUp = openLineUp(3);
+    // copyReward.json, stage 8: exp, gold and fairy 100002.
+    SelectFairy* lineUp = openLineUp(8);
     engine().stepSeconds(0.1f);
     eng::Node* slot = seek(lineUp, "Sprite_3");
     ASSERT_NE(slot, nullptr);
@@ -216,9 +216,9 @@ TEST_F(SelectFairyTest, AFairyRewardTakesTheNextSlotAtHalfSize) {
 }
 
 TEST_F(SelectFairyTest, AMineralStageNeverListsAFairy) {
-    SelectFairy* lineUp = openLineUp(8, true);
+    SelectFairy* lineUp = openLineUp(15, true);
     EXPECT_EQ(lineUp->getRewardList().count(7), 0u);
-    lineUp = openLineUp(8, false);
+    lineUp = openLineUp(15, false);
     EXPECT_EQ(lineUp->getRewardList().at(7), 100007);
     lineUp = openLineUp(7, true);
     EXPECT_EQ(lineUp->getRewardList().count(7), 0u);

@@ -161,12 +161,12 @@ TEST_F(SelectMapTest, OpensInMineralModeWhenStoredAndOnItsFrontierPage) {
 TEST_F(SelectMapTest, RewardFairiesHopOnStagesWhoseFairyIsNotOwned) {
     UserDataManager::setUserHadFairy(100007, true);
     SelectMap* map = openMap();
-    // copyReward.json: stage 3 gives 100002, stage 8 gives 100007, stage 15 gives 100004.
-    EXPECT_NE(map->getItem(3)->getChildByName("rewardFairy"), nullptr);
-    EXPECT_EQ(map->getItem(8)->getChildByName("rewardFairy"), nullptr);
-    EXPECT_NE(map->getItem(15)->getChildByName("rewardFairy"), nullptr);
+    // copyReward.json: stage 8 gives 100002, stage 15 gives 100007, stage 24 gives 100004.
+    EXPECT_NE(map->getItem(8)->getChildByName("rewardFairy"), nullptr);
+    EXPECT_EQ(map->getItem(15)->getChildByName("rewardFairy"), nullptr);
+    EXPECT_NE(map->getItem(24)->getChildByName("rewardFairy"), nullptr);
     EXPECT_EQ(map->getItem(4)->getChildByName("rewardFairy"), nullptr);
-    eng::Node* fairy = map->getItem(3)->getChildByName("rewardFairy");
+    eng::Node* fairy = map->getItem(8)->getChildByName("rewardFairy");
     EXPECT_GT(fairy->getNumberOfRunningActions(), 0u);
 }
 
