@@ -21,6 +21,7 @@
 #include "game/content/SkillManager.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/MobClickCpp.h"
+#include "game/player/TopDataLayer.h"
 #include "game/player/UserDataManager.h"
 #include "game/player/UserXmlEncryption.h"
 
@@ -62,8 +63,8 @@ GameScene* GameScene::createForStage(int copyId, bool isMineral) {
 GameScene::~GameScene() {
     eng::NotificationCenter* centre = eng::NotificationCenter::getInstance();
     for (int skill = 1; skill <= 16; ++skill) centre->removeObserver(this, std::to_string(skill));
-    // The length of the last battle, for the top bar.
-    UserXmlEncryption::setUserDataIntegerForKey("lastGameTime", m_gameTime);
+    // The length of the last battle: the top bar's energy countdown carries on across it.
+    TopDataLayer::setGameTime(m_gameTime);
 }
 
 bool GameScene::initWithStage(int copyId, bool isMineral, bool isArena, bool isBoss) {
