@@ -27,6 +27,7 @@ constexpr float kStepSec = 1.0f / 60.0f;
 constexpr double kCommandLimitSec = 3600.0;
 constexpr float kSettleLimitSec = 30.0f;
 constexpr float kDragUnits = 30.0f;
+constexpr int kArenaCopyId = -1;
 
 struct Slot {
     bool empty = true;
@@ -172,6 +173,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
                 return fail("'stage' takes one stage number >= 1");
             }
             if (script.stage != 0 || script.hasMode) return fail("the stage is given twice");
+            if (skills.arenaLevel() != 0) return fail("'stage' and 'arena' are both given");
             script.stage = static_cast<int>(value);
             continue;
         }
@@ -180,6 +182,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
                 return fail("'mode' takes endless or boss");
             }
             if (script.stage != 0 || script.hasMode) return fail("the stage is given twice");
+            if (skills.arenaLevel() != 0) return fail("'mode' and 'arena' are both given");
             script.hasMode = true;
             script.boss = words[1] == "boss";
             continue;
@@ -199,6 +202,10 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
             std::string reason;
             if (skills.parseHeader(words, reason) || end.parseHeader(words, reason)) {
                 if (!reason.empty()) return fail(reason);
+                if (verb == "arena" && (script.stage != 0 || script.hasMode)) {
+                    return fail("'arena' and '" + std::string(script.hasMode ? "mode" : "stage") +
+                                "' are both given");
+                }
                 continue;
             }
         }
@@ -220,7 +227,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
         if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
             return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
         }
-        if (script.stage == 0 && !script.hasMode) {
+        if (script.stage == 0 && !script.hasMode && skills.arenaLevel() == 0) {
             return fail("the script must begin with 'stage N'");
         }
         Command command;
@@ -240,7 +247,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& scrip
     if (boardRows > 0 && boardRows < BoardModel::kVisibleRows) {
         return fail("the board needs 7 rows, it has " + std::to_string(boardRows));
     }
-    if (script.stage == 0 && !script.hasMode) {
+    if (script.stage == 0 && !script.hasMode && skills.arenaLevel() == 0) {
         return fail("the script names no stage ('stage N')");
     }
     return true;
@@ -263,10 +270,10 @@ private:
 // The battle scene that also writes every board listener call.
 class ProbeScene : public GameScene, public BattleObserver {
 public:
-    static ProbeScene* create(int copyId, bool isMineral, bool isBoss, std::ostream& out,
-                              ProbeClock& clock, BattleProbeSkills& skills) {
+    static ProbeScene* create(int copyId, bool isMineral, bool isArena, bool isBoss,
+                              std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills) {
         auto* scene = new ProbeScene(out, clock, skills);
-        if (!scene->build(copyId, isMineral, isBoss)) {
+        if (!scene->build(copyId, isMineral, isArena, isBoss)) {
             delete scene;
             return nullptr;
         }
@@ -382,8 +389,8 @@ public:
 private:
     ProbeScene(std::ostream& out, ProbeClock& clock, BattleProbeSkills& skills)
         : m_out(out), m_clock(clock), m_skills(skills) {}
-    bool build(int copyId, bool isMineral, bool isBoss) {
-        if (!initWithStage(copyId, isMineral, false, isBoss)) return false;
+    bool build(int copyId, bool isMineral, bool isArena, bool isBoss) {
+        if (!initWithStage(copyId, isMineral, isArena, isBoss)) return false;
         // A probe plays the fight itself: no tutorial steps on a fresh store.
         setTutorialActive(false);
         registerSkillObservers();
@@ -500,18 +507,25 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
         return 2;
     }
     BattleRun::loadTables();
-    if (!script.hasMode &&
+    // An arena fight is made as the loading screen makes it: a negative copy id.
+    const bool isArena = skills.arenaLevel() != 0;
+    if (isArena) script.stage = kArenaCopyId;
+    if (!script.hasMode && !isArena &&
         DataPool::getInstance()->m_configCopy.getConfigCopyData(script.stage).id == 0) {
         err << name << ": stage " << script.stage << " is not in the stage table\n";
         return 2;
     }
     BattleRun::loadBattleSheets();
-    BattleRun::preloadStageSheets(script.stage);
+    if (isArena) {
+        BattleRun::loadArenaSheets();
+    } else {
+        BattleRun::preloadStageSheets(script.stage);
+    }
     srand48(script.seed);
     skills.applyStore();
     end.applyBefore();
     ProbeScene* scene =
-        ProbeScene::create(script.stage, script.mineral, script.boss, out, clock, skills);
+        ProbeScene::create(script.stage, script.mineral, isArena, script.boss, out, clock, skills);
     if (scene == nullptr || scene->getPlayerBoard() == nullptr) {
         err << name << ": the battle could not be made\n";
         return 2;

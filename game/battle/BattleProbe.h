@@ -9,10 +9,11 @@
 // waves, bullets at launch, hits, deaths, wall hits, score changes and the end.
 //
 // The script is plain text; blank lines and lines starting with '#' are ignored. First
-// "stage N", optionally "mineral" and "seed N" (1 when absent), optionally the 7 rows of a
-// board in the board probe's tokens and marks (top row first), dealt instead of a random deal; then
-// the commands "swap R1 C1 R2 C2", "tap R C", "wait S" and "autoplay S" (the board plays its
-// best move whenever idle for S seconds). The same script always prints the same lines.
+// "stage N" (or "arena L F1 F2 F3 F4"), optionally "mineral" and "seed N" (1 when absent),
+// optionally the 7 rows of a board in the board probe's tokens and marks (top row first),
+// dealt instead of a random deal; then the commands "swap R1 C1 R2 C2", "tap R C", "wait S" and
+// "autoplay S" (the board plays its best move whenever idle for S seconds). The same script always
+// prints the same lines.
 class BattleProbe {
 public:
     // Exit status: 0 when the script ran, 2 when it is malformed or unreadable (one error line

@@ -4,7 +4,9 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "game/battle/GameScene.h"
+#include "game/online/RequestServer.h"
 #include "game/player/UserDataManager.h"
+#include "game/player/UserXmlEncryption.h"
 
 #include <charconv>  // from_chars reads the numbers of a line
 #include <ostream>
@@ -14,6 +16,8 @@ namespace {
 
 constexpr float kPressLimitSec = 30.0f;
 constexpr float kStepSec = 1.0f / 60.0f;
+// The rank of the probe's arena opponent in the arena list.
+constexpr int kArenaRank = 1;
 constexpr char kColourLetters[5] = {'?', 'B', 'G', 'Y', 'R'};
 
 int colourOf(const std::string& word) {
@@ -102,7 +106,28 @@ bool BattleProbeSkills::parseHeader(const std::vector<std::string>& words, std::
         return true;
     }
     if (verb == "arena") {
-        reason = "arena battles are not played by the probe yet";
+        long number[5] = {0, 0, 0, 0, 0};
+        bool ok = words.size() == 6;
+        for (size_t i = 0; ok && i < 5; ++i) ok = wholeNumber(words[i + 1], number[i]);
+        if (!ok) {
+            reason = "'arena' takes a level and four fairy numbers (0 for none)";
+        } else if (number[0] < 1 || number[0] > 50) {
+            reason = "arena level " + words[1] + " is outside 1 to 50";
+        } else if (m_arenaLevel != 0) {
+            reason = "the arena is given twice";
+        } else {
+            for (int slot = 1; slot <= 4 && reason.empty(); ++slot) {
+                const long fairy = number[slot];
+                if (fairy < 0 || fairy > 16) {
+                    reason = "unknown fairy " + words[slot + 1] + " (fairies are 1 to 16, 0 none)";
+                } else if (fairy != 0 && colourOfFairy(static_cast<int>(fairy)) != slot) {
+                    reason = "fairy " + words[slot + 1] + " is not of slot " +
+                             std::to_string(slot) + "'s colour";
+                }
+                m_arenaFairy[slot - 1] = static_cast<int>(fairy);
+            }
+            if (reason.empty()) m_arenaLevel = static_cast<int>(number[0]);
+        }
         return true;
     }
     return false;
@@ -179,6 +204,20 @@ void BattleProbeSkills::applyStore() const {
     }
     if (m_diamonds >= 0) {
         UserDataManager::setUserDiamond(m_diamonds - UserDataManager::getUserDiamond(), false);
+    }
+    if (m_arenaLevel > 0) {
+        // The opponent as the arena list delivers it, at the rank the player challenges.
+        arenaRankData opponent;
+        opponent.name = "probe";
+        opponent.uId = "probe-opponent";
+        opponent.level = m_arenaLevel;
+        for (int slot = 1; slot <= 4; ++slot) {
+            const int fairy = m_arenaFairy[slot - 1];
+            opponent.fairyIds[slot - 1] = fairy == 0 ? 0 : 100000 + fairy;
+            opponent.fairyLevels[slot - 1] = fairy == 0 ? 0 : m_arenaLevel;
+        }
+        RequestServer::getInstance()->setArenaRankData(kArenaRank, opponent);
+        UserXmlEncryption::setUserDataIntegerForKey("challengeRank", kArenaRank);
     }
 }
 

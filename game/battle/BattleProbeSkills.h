@@ -12,9 +12,9 @@
 class GameScene;
 
 // The battle probe's skills: its header lines ("fairy N L", "autorelease on|off",
-// "reveal on|off", "props E R M", "diamonds D"), its commands ("power C A", "press C",
-// "skill N", "prop energy|refresh|mushroom|quick", "seal C", colours B G Y R) and the lines
-// it prints about the skill bar, the board skills and the scene's skill flags.
+// "reveal on|off", "props E R M", "diamonds D", "arena L F1 F2 F3 F4"), its commands ("power C A",
+// "press C", "skill N", "prop energy|refresh|mushroom|quick", "seal C", colours B G Y R) and the
+// lines it prints about the skill bar, the board skills and the scene's skill flags.
 class BattleProbeSkills : public SkillBarWatcher, public BoardSkillWatcher {
 public:
     // line() starts a JSON line with the probe's time ("{\"t\":1.000,") and returns the stream.
@@ -26,6 +26,8 @@ public:
     // A command line: false when it is not a skill command; reason set when malformed. The
     // command is kept; id is its number for play.
     bool parseCommand(const std::vector<std::string>& words, int& id, std::string& reason);
+    // The level of the "arena L F1 F2 F3 F4" opponent, 0 when the battle is no arena fight.
+    int arenaLevel() const { return m_arenaLevel; }
     // Writes the header's settings into the store, before the battle is made.
     void applyStore() const;
     // Watches the battle's skill bar and player board (call once the scene is built).
@@ -70,7 +72,9 @@ private:
     bool m_reveal = true;
     bool m_hasProps = false;
     std::array<int, 3> m_props{};
-    int m_diamonds = -1;  // -1: as stored
+    int m_diamonds = -1;   // -1: as stored
+    int m_arenaLevel = 0;  // 0: a story battle
+    std::array<int, 4> m_arenaFairy{};
     std::vector<Command> m_commands;
     SkillLayer* m_skills = nullptr;  // borrowed from the running battle
     BoardLayer* m_board = nullptr;

@@ -34,6 +34,16 @@ void BattleRun::loadBattleSheets() {
     }
 }
 
+void BattleRun::loadArenaSheets() {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"pvpSkill", "ArenaVsAnimation", "PvpTopNode"}) {
+        const std::string plist = std::string(sheet) + ".plist";
+        if (frames->isSpriteFramesWithFileLoaded(plist) || !files->isFileExist(plist)) continue;
+        frames->addSpriteFramesWithFile(plist, std::string(sheet) + ".png");
+    }
+}
+
 void BattleRun::preloadStageSheets(int copyId) {
     DataPool* pool = DataPool::getInstance();
     std::set<int> ids;

@@ -13,6 +13,8 @@ public:
     static void loadTables();
     // Registers the frames of the battle's sheets that exist (the loading screen's list).
     static void loadBattleSheets();
+    // Registers the frames of the arena's own sheets that exist (the loading screen's list).
+    static void loadArenaSheets();
     // Loads at once the monster sheets the waves of stage copyId use, so that the monster
     // layer's background loads find them ready: a battle's course must not depend on how fast
     // a loader thread decodes a picture.

@@ -7,7 +7,6 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/app/ScreenAdaptation.h"
 #include "game/battle/BattleLabel.h"
@@ -20,6 +19,7 @@
 #include "game/content/SkillManager.h"
 #include "game/host/MakeGray.h"
 #include "game/player/UserDataManager.h"
+#include "game/player/UserXmlEncryption.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +60,7 @@ void SkillLayer::initPodbotData() {
             board->setNodePostionToMid(m_opponent, eng::Vec2::ZERO);
         }
     }
-    const int rank = eng::UserDefault::getInstance()->getIntegerForKey("challengeRank", 0);
+    const int rank = UserXmlEncryption::getUserDataIntegerForKey("challengeRank", 0);
     const auto& list = RequestServer::getInstance()->getArenaRankList();
     const auto entry = list.find(rank);
     if (rank != 0 && entry != list.end()) m_opponentRecord = entry->second;

@@ -1,5 +1,5 @@
-// The battle probe's skill lines: a script that releases skills prints the same twice, and bad
-// skill lines are refused.
+// The battle probe's skill lines: a script that releases skills prints the same twice, an arena
+// fight prints its opponent, and bad skill and arena lines are refused.
 #include "SkillFixture.h"
 #include "game/battle/BattleProbe.h"
 
@@ -79,3 +79,39 @@ INSTANTIATE_TEST_SUITE_P(SkillProbe, SkillProbeErrors,
                                            BadLine{"prop coffee", "'prop' takes energy"},
                                            BadLine{"autorelease maybe",
                                                    "'autorelease' takes on or off"}));
+
+TEST(SkillProbe, ArenaFightPrintsTheOpponentAndTheSameTwice) {
+    const std::string script = "arena 10 1 2 3 4\nseed 4\nwait 3\nautoplay 20\nwait 1\n";
+    const ProbeRun first = runProbe(script);
+    ASSERT_EQ(first.status, 0) << first.err;
+    // The opponent's fairies charge only when its record was found under "challengeRank".
+    for (const char* line : {"\"event\":\"opponentHp\"", "\"event\":\"opponentCharge\""}) {
+        EXPECT_NE(first.out.find(line), std::string::npos) << line;
+    }
+    const ProbeRun second = runProbe(script);
+    EXPECT_EQ(first.out, second.out);
+}
+
+struct BadScript {
+    const char* script;
+    const char* reason;
+};
+
+class SkillProbeArenaErrors : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(SkillProbeArenaErrors, AreRefusedWithStatusTwo) {
+    const ProbeRun run = runProbe(GetParam().script);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SkillProbe, SkillProbeArenaErrors,
+    ::testing::Values(BadScript{"arena 0 1 2 3 4\nwait 1\n", "skills.txt:1: arena level 0"},
+                      BadScript{"arena 51 1 2 3 4\nwait 1\n", "arena level 51 is outside"},
+                      BadScript{"arena 10 17 2 3 4\nwait 1\n", "unknown fairy 17"},
+                      BadScript{"arena 10 1 2 3 5\nwait 1\n", "fairy 5 is not of slot 4"},
+                      BadScript{"arena 10 1 2 3\nwait 1\n", "'arena' takes a level"},
+                      BadScript{"stage 1\narena 10 1 2 3 4\n", "skills.txt:2: 'arena' and 'stage'"},
+                      BadScript{"arena 10 1 2 3 4\nstage 1\n", "'stage' and 'arena' are both"}));
