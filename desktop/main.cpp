@@ -10,11 +10,11 @@
 #include "engine/storage/UserDefault.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/LoadHelper.h"
+#include "game/app/MainScene.h"
 #include "game/battle/BattleObserver.h"
 #include "game/battle/BattleProbe.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
-#include "game/app/MainScene.h"
 #include "game/battle/SkillLayer.h"
 #include "game/board/BoardDemoScene.h"
 #include "game/board/BoardProbe.h"
@@ -31,6 +31,7 @@
 #include <cstdlib>  // setenv: a headless run never opens a sound device; mkdtemp
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -109,8 +110,10 @@ private:
 };
 
 // A probe must not touch the player's own store: unless a data folder is named, it runs over
-// a temporary one that is removed afterwards.
-int probeBoard(const CommandLine& line, const std::string& assets) {
+// a temporary one (named after prefix) that is removed afterwards. run plays the probe once the
+// folders are set; its status is returned, 1 when no data folder can be had.
+int runOverProbeStore(const CommandLine& line, const std::string& assets, const char* prefix,
+                      const std::function<int()>& run) {
     std::string scratch;
     std::string dataDir;
     if (!line.dataDir.empty()) {
@@ -121,8 +124,8 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
             return 1;
         }
     } else {
-        char pattern[] = "/tmp/gemwall-probe-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
             std::fprintf(stderr, "gemwall: cannot make a temporary data folder\n");
             return 1;
         }
@@ -132,15 +135,7 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
     eng::FileUtils::getInstance()->setResourceRoot(assets);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    int status = 0;
-    if (!line.battleProbe.empty()) {
-        // The battle reads the data tables through the game's resolver and search paths.
-        eng::FileUtils::getInstance()->setResolver(std::make_unique<ScrambledFileResolver>());
-        LoadHelper::loadSearchPathes();
-        status = BattleProbe::run(line.battleProbe, std::cout, std::cerr);
-    } else {
-        status = runBoardProbe(line.boardProbe, std::cout, std::cerr);
-    }
+    int status = run();
     eng::UserDefault::destroyInstance();
     if (!scratch.empty()) {
         std::error_code ec;
@@ -149,39 +144,24 @@ int probeBoard(const CommandLine& line, const std::string& assets) {
     return status;
 }
 
-// Plays a game-server script over a temporary store unless a data folder is named, with the
-// game's tables loaded (boss stages shape the player document).
+int probeBoard(const CommandLine& line, const std::string& assets) {
+    return runOverProbeStore(line, assets, "gemwall-probe", [&line] {
+        if (line.battleProbe.empty()) return runBoardProbe(line.boardProbe, std::cout, std::cerr);
+        // The battle reads the data tables through the game's resolver and search paths.
+        eng::FileUtils::getInstance()->setResolver(std::make_unique<ScrambledFileResolver>());
+        LoadHelper::loadSearchPathes();
+        return BattleProbe::run(line.battleProbe, std::cout, std::cerr);
+    });
+}
+
+// Plays a game-server script with the game's tables loaded (boss stages shape the player
+// document).
 int probeNet(const CommandLine& line, const std::string& assets, std::ostream* copy) {
-    std::string scratch;
-    std::string dataDir;
-    if (!line.dataDir.empty()) {
-        std::string error;
-        dataDir = DataPaths::writableDir(line.dataDir, error);
-        if (dataDir.empty()) {
-            std::fprintf(stderr, "gemwall: %s\n", error.c_str());
-            return 1;
-        }
-    } else {
-        char pattern[] = "/tmp/gemwall-net-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            std::fprintf(stderr, "gemwall: cannot make a temporary data folder\n");
-            return 1;
-        }
-        scratch = dataDir = pattern;
-    }
-    eng::FileUtils::getInstance()->setWritablePath(dataDir);
-    eng::FileUtils::getInstance()->setResourceRoot(assets);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    LoadHelper::loadSearchPathes();
-    LoadHelper::loadData(false);
-    int status = NetProbe::run(line.netProbe, std::cout, std::cerr, copy);
-    eng::UserDefault::destroyInstance();
-    if (!scratch.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
-    return status;
+    return runOverProbeStore(line, assets, "gemwall-net", [&line, copy] {
+        LoadHelper::loadSearchPathes();
+        LoadHelper::loadData(false);
+        return NetProbe::run(line.netProbe, std::cout, std::cerr, copy);
+    });
 }
 
 }  // namespace
