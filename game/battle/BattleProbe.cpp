@@ -410,12 +410,15 @@ private:
 
 class Runner {
 public:
-    Runner(ProbeClock& clock, BattleProbeEnd& end) : m_clock(clock), m_end(end) {}
+    Runner(ProbeClock& clock, BattleProbeEnd& end, BattleProbeSkills& skills,
+           const GameScene& scene)
+        : m_clock(clock), m_end(end), m_skills(skills), m_scene(scene) {}
 
     void step() {
         m_clock.tick();
         eng::Director::getInstance()->mainLoop(kStepSec);
         m_end.watch();
+        m_skills.watch(m_scene);
     }
     // Once a button has left the battle, time no longer passes for it.
     void stepFor(double seconds) {
@@ -434,6 +437,8 @@ public:
 private:
     ProbeClock& m_clock;
     BattleProbeEnd& m_end;
+    BattleProbeSkills& m_skills;
+    const GameScene& m_scene;
 };
 
 eng::Vec2 slotPoint(const BoardLayer* board, int row, int col) {
@@ -540,7 +545,7 @@ int BattleProbe::runText(const std::string& text, const std::string& name, std::
     // Kept past a scene replacement, which ends the run.
     eng::RefPtr<GameScene> keep(scene);
     end.attach(scene);
-    Runner runner(clock, end);
+    Runner runner(clock, end, skills, *scene);
     runner.step();
     BoardLayer* board = scene->getPlayerBoard();
     runner.stepUntilSettled(board);

@@ -9,6 +9,7 @@
 #include "game/player/UserXmlEncryption.h"
 
 #include <charconv>  // from_chars reads the numbers of a line
+#include <cstdio>    // snprintf for the seconds of an interval
 #include <ostream>
 #include <utility>
 
@@ -308,6 +309,15 @@ void BattleProbeSkills::printState(const Command& command, GameScene* scene) {
         first = false;
     }
     out << "}}\n";
+}
+
+void BattleProbeSkills::watch(const GameScene& scene) {
+    const float interval = scene.getOpponentMoveInterval();
+    if (interval == m_opponentInterval) return;
+    m_opponentInterval = interval;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(interval));
+    m_line() << "\"event\":\"opponentInterval\",\"seconds\":" << seconds << "}\n";
 }
 
 void BattleProbeSkills::onSkill(int skill) {

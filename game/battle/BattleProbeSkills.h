@@ -36,6 +36,9 @@ public:
     // Plays command id: step() runs one frame.
     void play(int id, GameScene* scene, const std::function<void()>& step);
 
+    // After every frame: the arena opponent board's interval, printed when it changed.
+    void watch(const GameScene& scene);
+
     // From the scene's observer.
     void onSkill(int skill);
     void onFlag(const char* name, int value);
@@ -82,4 +85,5 @@ private:
     int m_announced = 0;
     int m_propsUsed = 0;
     int m_redMarks = -1;
+    float m_opponentInterval = 0.0f;  // as last printed; 0 before the fight
 };

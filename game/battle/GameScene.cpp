@@ -226,11 +226,7 @@ void GameScene::initCallBack(float dtSec) {
 
 void GameScene::startGame(float) {
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    if (m_isArena && m_opponentBoard != nullptr) {
-        BoardLayer* opponent = m_opponentBoard;
-        schedule([opponent](float dt) { opponent->update(dt); }, opponent->getAutoMoveInterval(),
-                 "opponentBoard");
-    }
+    if (m_isArena) startOpponentBoard();
     m_monsterLayer = MonsterLayer::create(m_copyId, m_isBoss);
     if (m_monsterLayer != nullptr) {
         m_monsterLayer->setAnchorPoint({0.0f, 0.5f});

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Action;
@@ -156,6 +157,12 @@ public:
     // The level record of skill n at the player's level of its fairy (zeros when unknown), or
     // at the arena opponent's level of its fairy of that colour.
     skillData getSkillValues(int skill, bool opponent) const;
+    // Arena: the seconds between the opponent board's automatic moves now, its own interval
+    // stretched by the strongest slow running (0 before the fight), and the moves it was given.
+    float getOpponentMoveInterval() const { return m_opponentInterval; }
+    int getOpponentMoves() const { return m_opponentMoves; }
+    // True while a skill (yellow 2, blue 4) holds the opponent board still.
+    bool isOpponentBoardHeld() const { return m_opponentBoardHolds > 0; }
     // The one-report modifiers and their timed relatives, for the probe and tests.
     int getBulletCapA() const { return m_bulletCapA; }
     int getBulletCapB() const { return m_bulletCapB; }
@@ -257,6 +264,15 @@ private:
     // board stands still for seconds.
     void hitOpponent(int damage, float delaySec);
     void pauseOpponentBoard(float seconds);
+    // Arena: the opponent board's slows, for `seconds` of engine time its interval is
+    // x (1 + percent).
+    void slowOpponentBoard(double percent, float seconds);
+    // The opponent board's drive (GameSceneClock.cpp): one automatic move each interval while
+    // the fight runs, none while paused, held or over.
+    void startOpponentBoard();
+    void driveOpponentBoard(float dtSec);
+    void applyOpponentInterval();
+    void stopOpponentBoard();
     void addTaskBanner();
     void updateCopyIsOver();
     int opponentHp() const;
@@ -334,6 +350,15 @@ private:
     bool m_autoplay = false;
     int m_skillTimerCount = 0;     // makes each timed effect's timer key unique
     int m_opponentBoardHolds = 0;  // skills holding the opponent board still
+    struct OpponentSlow {
+        int id;        // its timer's number
+        float factor;  // 1 + Skill_Percent
+    };
+    std::vector<OpponentSlow> m_opponentSlows;  // the slows running, in the order they began
+    double m_opponentProgressSec = 0.0;         // unslowed seconds towards the next automatic move
+    float m_opponentInterval = 0.0f;
+    bool m_opponentRunning = false;  // from the fight's start to its end
+    int m_opponentMoves = 0;
     int m_skillHit = 0;
 
     BoardLayer* m_playerBoard = nullptr;     // a child (inside its scroll container)

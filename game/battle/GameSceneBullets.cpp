@@ -1,6 +1,5 @@
 // The removal report: power, score, gold and bullets; bullet arrival; combos.
 #include "engine/action/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -11,6 +10,7 @@
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
+#include "game/battle/PodbotData.h"
 #include "game/battle/SkillAnimation.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
@@ -152,12 +152,13 @@ void GameScene::onGemExplode(const GemRemoveReport& report, int multiplier, Boar
                 m_energyBlocked = false;
                 continue;
             }
-        } else {
-            if (power > 0 && m_skillLayer != nullptr) {
-                eng::log(
-                    "GameScene: PodbotData::getIsRed2Skill is not built; the opponent charges");
-                m_skillLayer->addPodbotEnergy(power, gems);
-            }
+        } else if (m_skillLayer != nullptr) {
+            // The opponent's red 2 keeps one list of its own board from charging; the player's
+            // lists never use it up.
+            PodbotData* opponent = m_skillLayer->getPodbotData();
+            const bool blocked = opponent != nullptr && opponent->getIsRed2Skill();
+            if (power > 0 && !blocked) m_skillLayer->addPodbotEnergy(power, gems);
+            if (opponent != nullptr) opponent->setIsRed2Skill(false);
         }
         m_energyBlocked = false;
         if (bullets <= 0) continue;
@@ -237,11 +238,23 @@ void GameScene::cbMoveBulletEnd(CallbackData* data) {
         return;
     }
     if (data->level == 2) {
-        if (m_wallLayer != nullptr) m_wallLayer->beAttacked(data->damage, 1, false, false);
+        PodbotData* opponent = m_skillLayer != nullptr ? m_skillLayer->getPodbotData() : nullptr;
+        int damage = data->damage;
+        // The opponent's red percent raises its red shots only while the player's own red 4
+        // runs (the red boost is the player's flag; the opponent's red 4 sets the percent).
+        if (opponent != nullptr && m_redBoost && data->gemType == ELE_RED) {
+            damage =
+                static_cast<int>(static_cast<float>(damage) * (1.0f + opponent->getRedPercent()));
+        }
+        if (m_wallLayer != nullptr) m_wallLayer->beAttacked(damage, 1, false, false);
+        if (opponent != nullptr && opponent->getHpbyAttack()) {
+            opponent->recoverHp(damage);
+            m_skillLayer->setPodbotHp(damage, 0, m_drainActive, true);
+        }
         if (m_wallLayer == nullptr || !m_wallLayer->isShielded()) {
             const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
             eng::Label* label =
-                createBattleLabel("gameFight2.fnt", "-" + std::to_string(data->damage / 5));
+                createBattleLabel("gameFight2.fnt", "-" + std::to_string(damage / 5));
             label->setPosition(0.7f * visible.width, 0.5f * visible.height);
             addChild(label, 10);
             label->runAction(eng::Sequence::create(eng::MoveBy::create(0.5f, {0.0f, 50.0f}),

@@ -1,18 +1,16 @@
-// The battle clock, the stage goals, the waves and the pause.
+// The battle clock, the stage goals, the waves, the pause and the arena opponent board's pace.
 #include "engine/action/Actions.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "game/battle/BattleObserver.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
+#include "game/battle/PodbotData.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
 #include "game/board/BoardLayer.h"
-#include "game/content/SkillManager.h"
-#include "game/player/UserDataManager.h"
 
 #include <algorithm>
 
@@ -48,7 +46,6 @@ void GameScene::update(float) {
         }
         if (m_arenaCountdown < 0) {
             const int mine = m_wallLayer != nullptr ? m_wallLayer->getHp() : 0;
-            eng::log("GameScene: PodbotData::getCurHp is not built; the opponent counts as unhurt");
             if (mine > opponentHp()) {
                 gameWin(false);
             } else {
@@ -73,10 +70,8 @@ void GameScene::update(float) {
 }
 
 int GameScene::opponentHp() const {
-    // Without the arena opponent's data its hit points are those of the player's level.
-    return SkillManager::getInstance()
-        ->getPlayerLevelData(UserDataManager::getUserLevel())
-        .Player_Hp;
+    const PodbotData* opponent = m_skillLayer != nullptr ? m_skillLayer->getPodbotData() : nullptr;
+    return opponent != nullptr ? opponent->getCurHp() : 0;
 }
 
 void GameScene::updateCopyIsOver() {
@@ -166,7 +161,8 @@ void GameScene::setGameSceneResume() {
     }
     if (m_wallLayer != nullptr) m_wallLayer->resume();
     if (m_playerBoard != nullptr) m_playerBoard->resume();
-    if (m_opponentBoard != nullptr) m_opponentBoard->resume();
+    // A yellow-2 or blue-4 hold still running keeps the opponent board still.
+    if (m_opponentBoard != nullptr && m_opponentBoardHolds == 0) m_opponentBoard->resume();
     if (m_monsterLayer != nullptr) {
         m_monsterLayer->resume();
         m_monsterLayer->resumeAllMonsters();
@@ -176,4 +172,60 @@ void GameScene::setGameSceneResume() {
         m_startPending = false;
         startGame(0.0f);
     }
+}
+
+void GameScene::startOpponentBoard() {
+    if (m_opponentBoard == nullptr) return;
+    m_opponentRunning = true;
+    m_opponentProgressSec = 0.0;
+    applyOpponentInterval();
+    schedule([this](float dt) { driveOpponentBoard(dt); }, "opponentBoard");
+}
+
+void GameScene::driveOpponentBoard(float dtSec) {
+    // A pause or a hold wins over a slow: the board gets no closer to its next move. The
+    // slows' own timers run on meanwhile.
+    if (m_paused || m_gameOver || m_opponentBoardHolds > 0 || m_opponentBoard == nullptr) return;
+    const float base = m_opponentBoard->getAutoMoveInterval();
+    if (base <= 0.0f || m_opponentInterval <= 0.0f) return;
+    // Progress is counted in the board's own seconds, so a slow that begins or ends between
+    // two moves stretches only the part of the wait it covers.
+    m_opponentProgressSec += static_cast<double>(dtSec) * base / m_opponentInterval;
+    if (m_opponentProgressSec + 1e-9 < base) return;
+    m_opponentProgressSec = std::max(0.0, m_opponentProgressSec - base);
+    ++m_opponentMoves;
+    m_opponentBoard->update(m_opponentInterval);
+}
+
+void GameScene::slowOpponentBoard(double percent, float seconds) {
+    if (m_opponentBoard == nullptr || percent <= 0.0 || seconds <= 0.0f) return;
+    const int id = ++m_skillTimerCount;
+    m_opponentSlows.push_back({id, static_cast<float>(1.0 + percent)});
+    applyOpponentInterval();
+    scheduleOnce(
+        [this, id](float) {
+            std::erase_if(m_opponentSlows,
+                          [id](const OpponentSlow& slow) { return slow.id == id; });
+            applyOpponentInterval();
+        },
+        seconds, "opponentSlow" + std::to_string(id));
+}
+
+void GameScene::applyOpponentInterval() {
+    // A slow released before the fight begins counts from its release; the pace shows from
+    // the first move's wait on.
+    if (m_opponentBoard == nullptr || !m_opponentRunning) return;
+    // Slows do not stack: each lasts its own time, and while several run the strongest sets
+    // the pace. Multiplying them would let a few slows all but freeze the board, which is the
+    // holds' part (yellow 2, blue 4); keeping the strongest until the last one ends would
+    // stretch a short strong slow past its own time.
+    float factor = 1.0f;
+    for (const OpponentSlow& slow : m_opponentSlows) factor = std::max(factor, slow.factor);
+    m_opponentInterval = m_opponentBoard->getAutoMoveInterval() * factor;
+}
+
+void GameScene::stopOpponentBoard() {
+    m_opponentRunning = false;
+    unschedule("opponentBoard");
+    if (m_opponentBoard != nullptr) m_opponentBoard->pause();
 }

@@ -78,7 +78,7 @@ void GameScene::gameWin(bool forced) {
     sound->playEffect("battle_bravo.mp3");
     stopFight();
     if (m_isArena) {
-        if (m_opponentBoard != nullptr) m_opponentBoard->pause();
+        stopOpponentBoard();
         eng::log(
             "GameScene: RequestServer::commitArenaData and RankView::saveArenaRecord are not "
             "built; the arena win is not sent");
@@ -176,7 +176,7 @@ void GameScene::gameLose() {
     if (m_isBoss) addBossChallengeScore();
     m_starCount = 0;
     if (m_isArena) {
-        if (m_opponentBoard != nullptr) m_opponentBoard->pause();
+        stopOpponentBoard();
         eng::log(
             "GameScene: DailyTask::finishFightGame and RankView::saveArenaRecord are not built");
         showEndLayer(OnOver::create(overView_Arena, false), false);

@@ -1,5 +1,4 @@
 // The sixteen fairy skills: each notification goes to the part of the battle it acts on.
-#include "engine/base/Log.h"
 #include "game/battle/BattleObserver.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
@@ -122,7 +121,7 @@ void GameScene::onTouchGreenSpriteNum1(eng::Ref* sender) {
     if (m_isArena) {
         const skillData values = getSkillValues(2, false);
         hitOpponent(values.Skill_Integer, 0.0f);
-        eng::log("GameScene: the opponent board's slow-down (green 1) is not built");
+        slowOpponentBoard(values.Skill_Percent, values.Skill_Time);
     }
 }
 
@@ -154,7 +153,8 @@ void GameScene::onTouchBlueSpriteNum2(eng::Ref* sender) {
         for (int tick = 1; tick <= static_cast<int>(values.Skill_Time); ++tick) {
             hitOpponent(values.Skill_Integer, static_cast<float>(tick));
         }
-        eng::log("GameScene: the opponent board's slow-down (blue 2) is not built");
+        // Slowed while the blows fall, one a second: for Skill_Time seconds.
+        slowOpponentBoard(values.Skill_Percent, values.Skill_Time);
     }
 }
 

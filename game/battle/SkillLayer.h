@@ -96,8 +96,9 @@ public:
     // The opponent board's power: each gem of an owned opponent colour charges it by value; a
     // full charge fires that fairy.
     void addPodbotEnergy(int value, const std::vector<eng::RefPtr<GemCellEx>>& gems);
-    // The opponent takes damage / 5; with drain (and not the opponent's own shot) the player's
-    // wall heals by that times green 2's percent. A dead opponent wins the battle.
+    // The opponent takes damage / 5; with drain the player's wall heals by that times green 2's
+    // percent. A dead opponent wins the battle. opponentShot: the opponent's own draining shot
+    // healed it; only its hit points are shown again.
     void setPodbotHp(int damage, int unused, bool drain, bool opponentShot);
     void setPodbotSkillYellow1(float seconds, bool hit);
     void setPodbotSkillGreen3(float seconds, bool atOpponent);

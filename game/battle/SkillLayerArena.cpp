@@ -134,9 +134,16 @@ void SkillLayer::showOpponentHp() {
 
 void SkillLayer::setPodbotHp(int damage, int, bool drain, bool opponentShot) {
     if (m_opponent == nullptr || m_opponent->getIsDead()) return;
+    if (opponentShot) {
+        // The opponent's own draining shot: it has just healed by the shot's damage. The shot
+        // struck the player, so it neither hurts the opponent nor heals the player's wall; the
+        // top bar shows the healed hit points.
+        showOpponentHp();
+        return;
+    }
     const int dealt = damage / 5;
     GameScene* battle = scene();
-    if (!m_opponent->isShielded() && drain && !opponentShot && dealt > 0 && battle != nullptr) {
+    if (!m_opponent->getIsShield() && drain && dealt > 0 && battle != nullptr) {
         const int fairyId = 100006;
         const int level = std::max(UserDataManager::getUserFairyLevel(fairyId), 1);
         const int heal = static_cast<int>(

@@ -113,7 +113,7 @@ TEST(ArenaOpponent, TakesAFifthOfEachShotAndDies) {
     const size_t lines = log.lines.size();
     skills->setPodbotHp(50, 0, false, false);  // a dead opponent takes no more
     EXPECT_EQ(log.lines.size(), lines);
-    opponent->setShielded(true);
+    opponent->setIsShield(true);
     opponent->setTotalHp(100);
     opponent->beAtk(30);
     EXPECT_EQ(opponent->getCurHp(), 100);

@@ -1,5 +1,6 @@
 // The battle probe's skill lines: a script that releases skills prints the same twice, an arena
-// fight prints its opponent, and bad skill and arena lines are refused.
+// fight prints its opponent and its board's pace, and bad skill and arena lines are refused.
+#include "ArenaFixture.h"
 #include "SkillFixture.h"
 #include "game/battle/BattleProbe.h"
 
@@ -13,13 +14,16 @@ struct ProbeRun {
     std::string err;
 };
 
-ProbeRun runProbe(const std::string& script) {
+// arenaTables: the fairy level table of the arena tests instead of the shipped one.
+ProbeRun runProbe(const std::string& script, bool arenaTables = false) {
     eng::EngineHarness harness;
+    eng::TemporaryDirectory tables("gemwall-probe");
     eng::UserDefault::destroyInstance();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(GEMWALL_TEST_ASSETS);
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
+    if (arenaTables) useArenaFairyLevels(tables);
     SkillManager::destroyInstance();
     DataPool::destroyInstance();
     harness.setClock(1700000000);
@@ -89,6 +93,28 @@ TEST(SkillProbe, ArenaFightPrintsTheOpponentAndTheSameTwice) {
         EXPECT_NE(first.out.find(line), std::string::npos) << line;
     }
     const ProbeRun second = runProbe(script);
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST(SkillProbe, ArenaSlowsPrintTheOpponentBoardsIntervalAndItsReturn) {
+    // Against a level-37 opponent (a move every 2 s): green 1 slows it x1.5 for 4 s, then
+    // blue 2 x1.3 for 3 s; the fight begins after the 1.5 s versus screen.
+    const std::string script =
+        "arena 37 0 0 0 0\nfairy 2 1\nfairy 5 1\nreveal off\nseed 2\n"
+        "wait 2\nskill 2\nwait 5\nskill 5\nwait 4\n";
+    const ProbeRun first = runProbe(script, true);
+    ASSERT_EQ(first.status, 0) << first.err;
+    size_t at = 0;
+    for (const char* seconds : {"2.000", "3.000", "2.000", "2.600", "2.000"}) {
+        const std::string line =
+            std::string("\"event\":\"opponentInterval\",\"seconds\":") + seconds + "}";
+        at = first.out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in order";
+        ++at;
+    }
+    EXPECT_EQ(first.out.find("\"event\":\"opponentInterval\"", at), std::string::npos)
+        << "no other change";
+    const ProbeRun second = runProbe(script, true);
     EXPECT_EQ(first.out, second.out);
 }
 
