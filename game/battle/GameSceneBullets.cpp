@@ -246,12 +246,14 @@ void GameScene::cbMoveBulletEnd(CallbackData* data) {
             damage =
                 static_cast<int>(static_cast<float>(damage) * (1.0f + opponent->getRedPercent()));
         }
+        const bool shielded = m_wallLayer != nullptr && m_wallLayer->isShielded();
         if (m_wallLayer != nullptr) m_wallLayer->beAttacked(damage, 1, false, false);
-        if (opponent != nullptr && opponent->getHpbyAttack()) {
+        // A drain heals by the shots that strike: one the wall's shield blocks heals nothing.
+        if (opponent != nullptr && opponent->getHpbyAttack() && !shielded) {
             opponent->recoverHp(damage);
             m_skillLayer->setPodbotHp(damage, 0, m_drainActive, true);
         }
-        if (m_wallLayer == nullptr || !m_wallLayer->isShielded()) {
+        if (!shielded) {
             const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
             eng::Label* label =
                 createBattleLabel("gameFight2.fnt", "-" + std::to_string(damage / 5));

@@ -10,14 +10,16 @@
 #include <fstream>
 
 // The fairy level table of the arena tests, level 1 only: green 1 slows by half for 4 s,
-// blue 2 by 0.3 for 3 s, yellow 2 and blue 4 hold for 2 s, red 4 runs 5 s. (The shipped
-// green 1 has no percent, which would slow nothing.)
+// blue 2 by 0.3 for 3 s, yellow 2 and blue 4 hold for 2 s, yellow 1, green 2 and red 4 run
+// 5 s. (The shipped green 1 has no percent, which would slow nothing.)
 inline const char* arenaFairyLevels() {
     return R"({
  "100001": [{"Skill_Level": 1, "Skill_NeedPower": 100, "Skill_Integer": 3,
              "Skill_Percent": 0, "Skill_Time": 0}],
  "100002": [{"Skill_Level": 1, "Skill_NeedPower": 100, "Skill_Integer": 80,
              "Skill_Percent": 0.5, "Skill_Time": 4}],
+ "100003": [{"Skill_Level": 1, "Skill_NeedPower": 100, "Skill_Integer": 0,
+             "Skill_Percent": 0, "Skill_Time": 5}],
  "100005": [{"Skill_Level": 1, "Skill_NeedPower": 100, "Skill_Integer": 40,
              "Skill_Percent": 0.3, "Skill_Time": 3}],
  "100006": [{"Skill_Level": 1, "Skill_NeedPower": 100, "Skill_Integer": 0,

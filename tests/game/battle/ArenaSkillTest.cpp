@@ -190,6 +190,7 @@ struct ShotCase {
     bool opponentDrains;
     bool playerDrains;  // the player's green 2 runs
     bool redBoost;      // the player's red 4 runs
+    bool shield;        // the player's yellow 1 runs
     float redPercent;   // the opponent's
     ELE_TYPE gem;
     int opponentGain;  // hit points the opponent heals
@@ -209,35 +210,39 @@ TEST_P(ArenaOpponentShot, StrikesTheWallAndHealsTheOpponentOnlyWhenItDrains) {
     opponent->setRedPercent(c.redPercent);
     if (c.playerDrains) battle.scene->dispatchSkill(6);
     if (c.redBoost) battle.scene->dispatchSkill(16);
+    if (c.shield) battle.scene->dispatchSkill(3);
     ASSERT_EQ(battle.scene->isDrainActive(), c.playerDrains);
     ASSERT_EQ(battle.scene->isRedBoost(), c.redBoost);
+    ASSERT_EQ(battle.scene->getWallLayer()->isShielded(), c.shield);
     const int hp = opponent->getCurHp();
     WallLayer* wall = battle.scene->getWallLayer();
-    wall->beAttacked(500, 1, false, false);  // room for a heal to show
+    if (!c.shield) wall->beAttacked(500, 1, false, false);  // room for a heal to show
     const int wallHp = wall->getHp();
     opponentList(battle, {c.gem, c.gem, c.gem});  // one bullet of 50
     battle.seconds(1.0f);
     EXPECT_EQ(opponent->getCurHp(), hp + c.opponentGain);
-    // The wall takes a fifth of the shot and a random 0 to 5 more.
+    // The wall takes a fifth of the shot and a random 0 to 5 more, nothing behind its shield.
     EXPECT_GE(wallHp - wall->getHp(), c.wallLoss);
-    EXPECT_LE(wallHp - wall->getHp(), c.wallLoss + 5);
+    EXPECT_LE(wallHp - wall->getHp(), c.shield ? 0 : c.wallLoss + 5);
     EXPECT_EQ(battle.scene->getOpponentMoves(), 0) << "the opponent board played no move";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arena, ArenaOpponentShot,
-    ::testing::Values(ShotCase{"plain shot", false, false, false, 0.0f, ELE_BLUE, 0, 10},
-                      ShotCase{"draining shot", true, false, false, 0.0f, ELE_BLUE, 50, 10},
-                      ShotCase{"draining shot while the player drains", true, true, false, 0.0f,
-                               ELE_BLUE, 50, 10},
-                      ShotCase{"red shot with red percent and red boost", false, false, true, 1.0f,
-                               ELE_RED, 0, 20},
+    ::testing::Values(ShotCase{"plain shot", false, false, false, false, 0.0f, ELE_BLUE, 0, 10},
+                      ShotCase{"draining shot", true, false, false, false, 0.0f, ELE_BLUE, 50, 10},
+                      ShotCase{"draining shot while the player drains", true, true, false, false,
+                               0.0f, ELE_BLUE, 50, 10},
+                      ShotCase{"draining shot on a shielded wall", true, false, false, true, 0.0f,
+                               ELE_BLUE, 0, 0},
+                      ShotCase{"red shot with red percent and red boost", false, false, true, false,
+                               1.0f, ELE_RED, 0, 20},
                       ShotCase{"red shot with red percent without red boost", false, false, false,
-                               1.0f, ELE_RED, 0, 10},
-                      ShotCase{"blue shot with red percent and red boost", false, false, true, 1.0f,
-                               ELE_BLUE, 0, 10},
-                      ShotCase{"raised draining red shot", true, false, true, 1.0f, ELE_RED, 100,
-                               20}),
+                               false, 1.0f, ELE_RED, 0, 10},
+                      ShotCase{"blue shot with red percent and red boost", false, false, true,
+                               false, 1.0f, ELE_BLUE, 0, 10},
+                      ShotCase{"raised draining red shot", true, false, true, false, 1.0f, ELE_RED,
+                               100, 20}),
     eng::testsupport::CaseName());
 
 TEST(ArenaOpponentFlags, TheClockDecidesOnTheOpponentsHitPoints) {
