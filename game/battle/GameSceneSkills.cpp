@@ -2,6 +2,7 @@
 #include "game/battle/BattleObserver.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/MonsterLayer.h"
+#include "game/battle/PodbotData.h"
 #include "game/battle/SkillLayer.h"
 #include "game/battle/WallLayer.h"
 #include "game/board/BoardLayer.h"
@@ -40,9 +41,19 @@ int GameScene::getBoardSkillCount(int skill, bool opponent) const {
     return getSkillValues(skill, opponent).Skill_Integer;
 }
 
-void GameScene::onBoardSkillRemoval(int skill, int gemCount, BoardLayer*) {
+void GameScene::onBoardSkillRemoval(int skill, int gemCount, BoardLayer* board) {
     // The report that follows holds exactly the gems the skill took: its modifiers apply to
     // that report alone (onGemExplode clears them).
+    if (board != nullptr && board == m_opponentBoard) {
+        // The opponent's own red 2 or yellow 3: its red-2 flag keeps the report from charging
+        // it; the player's power block and gold attack are left alone, or they would act on
+        // the player's next report.
+        PodbotData* opponent = m_skillLayer != nullptr ? m_skillLayer->getPodbotData() : nullptr;
+        if (skill == 8 && opponent != nullptr) opponent->setIsRed2Skill(true);
+        if (skill == 8) setBulletCapA(gemCount);
+        if (skill == 11) setBulletCapB(gemCount);
+        return;
+    }
     if (skill == 8) {
         setEnergyBlocked(true);
         setBulletCapA(gemCount);

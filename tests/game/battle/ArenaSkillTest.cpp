@@ -185,6 +185,29 @@ TEST(ArenaOpponentFlags, RedTwoKeepsOneListOfTheOpponentBoardFromChargingAndClea
     EXPECT_EQ(opponent->getSkillValue(1), 30);
 }
 
+TEST(ArenaOpponentFlags, TheOpponentBoardsOwnBoardSkillsLeaveThePlayersFlagsAlone) {
+    ArenaBattle battle(1);
+    GameScene* scene = battle.scene;
+    BoardLayer* board = scene->getOpponentBoard();
+    // Its yellow 3: a capped report, no gold attack for the player's next list.
+    scene->onBoardSkillRemoval(11, 2, board);
+    EXPECT_FALSE(scene->isGoldAttacks());
+    opponentList(battle, {ELE_BLUE, ELE_BLUE, ELE_BLUE});
+    EXPECT_EQ(scene->getBulletCapB(), 0) << "the cap went with that report";
+    EXPECT_EQ(battle.opponent->getSkillValue(1), 30);
+    // Its red 2: its own report charges nothing; the player's power is not blocked.
+    scene->onBoardSkillRemoval(8, 3, board);
+    EXPECT_TRUE(battle.opponent->getIsRed2Skill());
+    EXPECT_FALSE(scene->isEnergyBlocked());
+    opponentList(battle, {ELE_BLUE, ELE_BLUE, ELE_BLUE});
+    EXPECT_EQ(battle.opponent->getSkillValue(1), 30);
+    EXPECT_FALSE(battle.opponent->getIsRed2Skill());
+    EXPECT_EQ(scene->getBulletCapA(), 0);
+    scene->onGemExplode(makeReport(REMOVE_MATCH, {ELE_RED, ELE_RED, ELE_RED}), 1,
+                        scene->getPlayerBoard(), 1, 1, 1);
+    EXPECT_EQ(scene->getSkillLayer()->getPower(ELE_RED), 30);
+}
+
 struct ShotCase {
     const char* label;
     bool opponentDrains;
