@@ -2,6 +2,7 @@
 // fight prints its opponent, and bad skill and arena lines are refused.
 #include "SkillFixture.h"
 #include "game/battle/BattleProbe.h"
+#include "tests/support/CaseName.h"
 
 #include <sstream>
 
@@ -14,14 +15,11 @@ struct ProbeRun {
 };
 
 ProbeRun runProbe(const std::string& script) {
-    eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    eng::testsupport::GameHarness harness;
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(GEMWALL_TEST_ASSETS);
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
-    SkillManager::destroyInstance();
-    DataPool::destroyInstance();
     harness.setClock(1700000000);
     const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
                             MonsterFixture::monsterRecords() + oneMonster() + "</basedata>";
@@ -31,9 +29,6 @@ ProbeRun runProbe(const std::string& script) {
     run.status = BattleProbe::runText(script, "skills.txt", out, err);
     run.out = out.str();
     run.err = err.str();
-    DataPool::destroyInstance();
-    SkillManager::destroyInstance();
-    eng::UserDefault::destroyInstance();
     return run;
 }
 
@@ -63,6 +58,10 @@ struct BadLine {
     const char* reason;
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << c.line;
+}
+
 class SkillProbeErrors : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(SkillProbeErrors, AreRefusedWithStatusTwo) {
@@ -78,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(SkillProbe, SkillProbeErrors,
                                            BadLine{"skill 5", "skill 5 is not in the line-up"},
                                            BadLine{"prop coffee", "'prop' takes energy"},
                                            BadLine{"autorelease maybe",
-                                                   "'autorelease' takes on or off"}));
+                                                   "'autorelease' takes on or off"}),
+                         eng::testsupport::CaseName());
 
 TEST(SkillProbe, ArenaFightPrintsTheOpponentAndTheSameTwice) {
     const std::string script = "arena 10 1 2 3 4\nseed 4\nwait 3\nautoplay 20\nwait 1\n";
@@ -97,6 +97,10 @@ struct BadScript {
     const char* reason;
 };
 
+void PrintTo(const BadScript& c, std::ostream* out) {
+    *out << c.script;
+}
+
 class SkillProbeArenaErrors : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(SkillProbeArenaErrors, AreRefusedWithStatusTwo) {
@@ -114,4 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"arena 10 1 2 3 5\nwait 1\n", "fairy 5 is not of slot 4"},
                       BadScript{"arena 10 1 2 3\nwait 1\n", "'arena' takes a level"},
                       BadScript{"stage 1\narena 10 1 2 3 4\n", "skills.txt:2: 'arena' and 'stage'"},
-                      BadScript{"arena 10 1 2 3 4\nstage 1\n", "'stage' and 'arena' are both"}));
+                      BadScript{"arena 10 1 2 3 4\nstage 1\n", "'stage' and 'arena' are both"}),
+    eng::testsupport::CaseName());
