@@ -17,13 +17,6 @@ public:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
-    // The whole world at once, for a test that must start over in the middle (both resets, the
-    // game's first); the harness's log, clock and writable directory stay.
-    static void resetWorld() {
-        GameWorld::reset();
-        EngineHarness::resetEngine();
-    }
-
 private:
     // Runs the game's reset before the engine harness's constructor resets the engine.
     static Size afterGameReset(Size designSize) {
