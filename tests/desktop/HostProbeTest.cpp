@@ -71,6 +71,7 @@ TEST(HostProbeParse, ReadsEveryCommand) {
 class HostProbeRunTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS); }
+
     // The probe's lines with the game time left out.
     std::vector<std::string> run(const std::string& script, int& status) {
         const std::string file = engine.getWritableDir() + "script.txt";
