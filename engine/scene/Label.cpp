@@ -20,21 +20,30 @@ namespace {
 
 constexpr int kMaxTexturePx = 4096;
 
-// Open fonts by file and pixel size, for the whole process: labels are many, fonts few.
-// Closed when the process ends.
+// Open fonts by file and pixel size: labels are many, fonts few. Closed by
+// Label::clearFontCache and when the process ends. A label asks for its font each time it
+// measures or draws and never keeps one.
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    ~FontCache() {
+    void closeAll() {
         for (auto& [key, font] : fonts) {
             if (font != nullptr) TTF_CloseFont(font);
         }
+        fonts.clear();
+    }
+    ~FontCache() {
+        closeAll();
         if (TTF_WasInit() != 0) TTF_Quit();
     }
 };
 
-TTF_Font* openFont(const std::string& path, int sizePx) {
+FontCache& fontCache() {
     static FontCache cache;
-    auto& fonts = cache.fonts;
+    return cache;
+}
+
+TTF_Font* openFont(const std::string& path, int sizePx) {
+    auto& fonts = fontCache().fonts;
     const auto key = std::make_pair(path, sizePx);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
@@ -86,6 +95,10 @@ Label::Label() {
 }
 
 Label::~Label() = default;
+
+void Label::clearFontCache() {
+    fontCache().closeAll();
+}
 
 Label* Label::create() {
     auto* label = new Label();

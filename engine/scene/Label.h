@@ -42,6 +42,10 @@ public:
                                    float maxLineWidth = 0.0f);
     ~Label() override;
 
+    // Closes every open system font and forgets the ones that could not be opened, so the
+    // next label opens its font file again. The engine's reset calls it.
+    static void clearFontCache();
+
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
 

@@ -59,11 +59,13 @@ float number(const PlistValues& values, const std::string& key, float fallback =
     return v;
 }
 
-// A soft white dot for emitters whose picture is missing; made once and kept for the whole
-// process (never released, so no static destructor frees it after the renderer is gone).
+// A soft white dot for emitters whose picture is missing; made once and shared until
+// ParticleSystem::releaseSharedTexture. A plain pointer, so no static destructor frees it
+// after the renderer is gone.
+Texture2D* s_softDot = nullptr;
+
 Texture2D* softDotTexture() {
-    static Texture2D* dot = nullptr;
-    if (dot != nullptr) return dot;
+    if (s_softDot != nullptr) return s_softDot;
     constexpr int kSize = 32;
     std::vector<uint8_t> rgba(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y) {
@@ -75,12 +77,18 @@ Texture2D* softDotTexture() {
             p[3] = static_cast<uint8_t>(255.0f * fall * fall);
         }
     }
-    dot = Texture2D::create(kSize, kSize, std::move(rgba), "particle soft dot");
-    dot->retain();
-    return dot;
+    s_softDot = Texture2D::create(kSize, kSize, std::move(rgba), "particle soft dot");
+    s_softDot->retain();
+    return s_softDot;
 }
 
 }  // namespace
+
+void ParticleSystem::releaseSharedTexture() {
+    if (s_softDot == nullptr) return;
+    s_softDot->release();
+    s_softDot = nullptr;
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();

@@ -33,6 +33,9 @@ public:
     // nullptr (logged with the file and the reason) when the file is missing or malformed.
     // A texture that cannot be found is replaced by a soft round dot.
     static ParticleSystem* create(const std::string& plistFile);
+    // Drops the shared soft dot; emitters that use it keep their own reference, and the next
+    // emitter without a picture makes a new one. The engine's reset calls it.
+    static void releaseSharedTexture();
     ~ParticleSystem() override;
 
     void update(float dtSec) override;

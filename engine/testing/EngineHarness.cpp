@@ -14,6 +14,8 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Renderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 
@@ -83,6 +85,7 @@ void EngineHarness::resetEngine() {
     HttpClient::destroyInstance();
     AudioEngine::destroyInstance();
     UserDefault::destroyInstance();
+    UserDefault::setWriteObserver({});
     Director::destroyInstance();
     // Tasks posted while no Director ran belong to the old world too.
     TaskQueue::mainThread()->clear();
@@ -90,6 +93,9 @@ void EngineHarness::resetEngine() {
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     BMFontConfiguration::clearCache();
+    Label::clearFontCache();
+    // Given back while the renderer that drew it still exists.
+    ParticleSystem::releaseSharedTexture();
     // The shared renderer (made on first use) belongs to the world that drew with it.
     Renderer::destroySharedRenderer();
     TextureCache::destroyInstance();

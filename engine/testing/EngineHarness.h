@@ -29,8 +29,9 @@ public:
     EngineHarness& operator=(const EngineHarness&) = delete;
 
     // Destroys every engine singleton that exists and empties every class-wide cache: the
-    // autorelease pool (drained first), transfers, audio, the store, the Director and the main
-    // thread's task queue, notifications, animations, sprite frames, bitmap fonts, the shared
+    // autorelease pool (drained first), transfers, audio, the store and its write observer, the
+    // Director and the main thread's task queue, notifications, animations, sprite frames,
+    // bitmap fonts, the labels' open system fonts, the particles' shared dot, the shared
     // renderer, textures and files. Fixtures call it (with the game's own reset, GameWorld) and
     // nothing else.
     static void resetEngine();

@@ -6,8 +6,10 @@
 // world and after it is torn down); a new singleton or class-wide table is added here.
 class GameWorld {
 public:
-    // The data pool, skill tables, sound manager, host registry, version and server clients,
-    // the VIP table, the analytics record, the menu's held pictures and the class-wide flags
+    // The data pool, skill tables, sound manager, host registry, version and server clients
+    // (and the server client's listener and address), the VIP table, the analytics record and
+    // its started flag, the menu's held pictures, the loading screen's undecodable pictures,
+    // the boss challenge's wave counter, the gold mine's last result and the class-wide flags
     // of the popups and the title layer.
     static void reset();
 };

@@ -209,6 +209,10 @@ std::set<std::string>& LoadingScene::undecodable() {
     return paths;
 }
 
+void LoadingScene::forgetUndecodable() {
+    undecodable().clear();
+}
+
 void LoadingScene::startNextLoad() {
     eng::TextureCache* textures = eng::TextureCache::getInstance();
     eng::RefPtr<LoadingScene> self(this);

@@ -42,6 +42,9 @@ public:
     // Blocks until the sound preload in flight, if any, has finished, so that the next frame
     // counts it. Tests call it instead of waiting on the wall clock.
     void waitForSoundLoad();
+    // Forgets the pictures found undecodable so far, so the next loading tries them again.
+    // The game's reset (GameWorld) calls it.
+    static void forgetUndecodable();
 
 private:
     void buildLists();

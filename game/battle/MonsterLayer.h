@@ -127,8 +127,10 @@ public:
     // skill sheets by skill type alone, else only those whose plist exists.
     std::vector<std::string> getWaveSheets(int ordinal, bool forUnload) const;
 
-    // The process-wide boss-challenge wave counter (starts at 1, never reset).
+    // The process-wide boss-challenge wave counter (starts at 1, never reset by a battle).
     static int getBossWaveCounter();
+    // Puts it back to 1, as at the start of the process; the game's reset (GameWorld) calls it.
+    static void resetBossWaveCounter();
 
     // The running GameScene this layer belongs to, or null (tests may run it alone).
     GameScene* getGameScene() const;

@@ -30,6 +30,10 @@ int MonsterLayer::getBossWaveCounter() {
     return s_bossWaveCounter;
 }
 
+void MonsterLayer::resetBossWaveCounter() {
+    s_bossWaveCounter = 1;
+}
+
 int MonsterLayer::nextRunTimeId(const MonsterData& data) {
     // The first node made from a record keeps the record's id; every further node (a cyclic
     // stage's repeat, a tutorial copy) gets a fresh one, so ids never name two monsters.

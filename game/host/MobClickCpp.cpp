@@ -122,4 +122,9 @@ void MobClickCpp::clearEvents() {
     events().clear();
 }
 
+void MobClickCpp::reset() {
+    clearEvents();
+    s_isStarted = false;
+}
+
 }  // namespace umeng

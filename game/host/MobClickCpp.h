@@ -49,6 +49,9 @@ public:
     // Every call since the start or the last clearEvents(), oldest first.
     static const std::vector<Event>& getEvents();
     static void clearEvents();
+    // The events cleared and the service not started, as at the start of the process; the
+    // game's reset (GameWorld) calls it.
+    static void reset();
 };
 
 }  // namespace umeng

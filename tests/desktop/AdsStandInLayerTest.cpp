@@ -6,13 +6,13 @@
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/EngineHarness.h"
 #include "engine/ui/Widget.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/ScreenAdaptation.h"
 #include "game/app/TipsMessage.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@ namespace {
 class AdsStandInLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostRegistry::destroyInstance();
         eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
         LoadHelper::loadSearchPathes();
         scene = eng::Scene::create();
@@ -43,10 +42,7 @@ protected:
         eng::NotificationCenter::getInstance()->addObserver(
             this, [this](eng::Ref*) { ++rewards; }, "AdGoldReward");
     }
-    void TearDown() override {
-        eng::NotificationCenter::getInstance()->removeAllObservers(this);
-        HostRegistry::destroyInstance();
-    }
+    void TearDown() override { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
 
     void tapNamed(eng::Node* root, const char* name) {
         auto* button = dynamic_cast<eng::ui::Widget*>(ScreenAdaptation::seekNodeByName(root, name));
@@ -64,7 +60,7 @@ protected:
         return count;
     }
 
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     eng::Scene* scene = nullptr;
     int touchesUnder = 0;
     int rewards = 0;

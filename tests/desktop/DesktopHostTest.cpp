@@ -1,7 +1,8 @@
 #include "desktop/DesktopHost.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ const char* kRouteHeader =
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostRegistry::destroyInstance();
         dir = engine.getWritableDir();
         settings = DesktopHost::defaultSettings();
         settings.machineIdFiles = {dir + "machine-id", dir + "dbus-machine-id"};
@@ -33,8 +33,6 @@ protected:
         settings.ipv6RouteFile = dir + "ipv6_route";
         settings.netClassDir = dir + "net";
     }
-    void TearDown() override { HostRegistry::destroyInstance(); }
-
     void write(const std::string& name, const std::string& text) {
         std::filesystem::path path = dir + name;
         std::filesystem::create_directories(path.parent_path());
@@ -46,7 +44,7 @@ protected:
         write("net/" + name + "/operstate", std::string(state) + "\n");
     }
 
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     std::string dir;
     DesktopHost::Settings settings;
 };
@@ -115,6 +113,10 @@ struct RouteCase {
     bool connected;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RouteTables : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(RouteTables, OnlyADefaultRouteThroughAUsableInterfaceCounts) {
@@ -156,11 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"ipv6 unreachable default", kRouteHeader, kV6Unreachable + kV6Local, false},
         RouteCase{"empty tables", "", "", false},
         RouteCase{"garbage", "not a table\n\x01\x02 zz\n", "1 2 3\n", false}),
-    [](const ::testing::TestParamInfo<RouteCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(DesktopHostTest, TheNetworkStateReadsTheTablesAndTheInterfaces) {
     write("route", std::string(kRouteHeader) +

@@ -6,10 +6,10 @@
 #include "engine/platform/Renderer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/testing/EngineHarness.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     std::unique_ptr<eng::Renderer> renderer;
     EngineDemoScene* demo = nullptr;
 };
@@ -108,7 +108,7 @@ TEST_F(EngineDemoSceneTest, TheScreenShowsTheButtonAndTheFillingBar) {
 }
 
 TEST(EngineDemoSceneWide, AWideScreenGetsTheWideLayoutFilledToItsEdges) {
-    eng::EngineHarness harness(eng::Size(1136, 640));
+    eng::testsupport::GameHarness harness(eng::Size(1136, 640));
     eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
     EngineDemoScene* demo = EngineDemoScene::create();
     ASSERT_NE(demo, nullptr);
@@ -122,7 +122,7 @@ TEST(EngineDemoSceneWide, AWideScreenGetsTheWideLayoutFilledToItsEdges) {
 }
 
 TEST(EngineDemoSceneMissing, AMissingLayoutIsLoggedAndShownAsAMessage) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::FileUtils::getInstance()->setResourceRoot(harness.getWritableDir());
     EngineDemoScene* demo = EngineDemoScene::create();
     ASSERT_NE(demo, nullptr);

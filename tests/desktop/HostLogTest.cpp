@@ -1,8 +1,8 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/HostLog.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,6 @@ namespace {
 
 class HostLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { HostRegistry::destroyInstance(); }
-    void TearDown() override { HostRegistry::destroyInstance(); }
-
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
         std::istringstream text(out.str());
@@ -22,7 +19,7 @@ protected:
         return all;
     }
 
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     std::ostringstream out;
 };
 
@@ -65,7 +62,7 @@ TEST_F(HostLogTest, WritesEveryCallCallbackAndAlertAsOneJsonLine) {
 
 TEST(HostLogFormat, QuotesAndTimes) {
     EXPECT_EQ(HostLog::quote("a\"b\\c\td\x01"), "\"a\\\"b\\\\c\\td\\u0001\"");
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     EXPECT_EQ(HostLog::gameTime(), "0");
     engine.stepFrames(30);
     EXPECT_EQ(HostLog::gameTime(), "0.5");

@@ -1,9 +1,9 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/HostProbe.h"
 #include "engine/assets/FileUtils.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/host/HostRegistry.h"
-#include "game/online/VersionConfig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@ struct BadScript {
     const char* text;
     const char* error;
 };
+
+void PrintTo(const BadScript& c, std::ostream* out) {
+    *out << c.text;
+}
 
 class HostProbeParse : public ::testing::TestWithParam<BadScript> {};
 
@@ -45,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"call getImei 3", "takes no argument"},
         BadScript{"input nick Bob", "input takes"}, BadScript{"gray", "gray takes"},
         BadScript{"alert no bar here", "TITLE|MESSAGE"}, BadScript{"wait -1", "wait takes"},
-        BadScript{"wait soon", "wait takes"}));
+        BadScript{"wait soon", "wait takes"}),
+    eng::testsupport::CaseName());
 
 TEST(HostProbeParse, ReadsEveryCommand) {
     std::vector<HostProbe::Command> commands;
@@ -65,15 +70,7 @@ TEST(HostProbeParse, ReadsEveryCommand) {
 
 class HostProbeRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        HostRegistry::destroyInstance();
-        VersionConfig::destroyInstance();
-        eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
-    }
-    void TearDown() override {
-        HostRegistry::destroyInstance();
-        VersionConfig::destroyInstance();
-    }
+    void SetUp() override { eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS); }
 
     // The probe's lines with the game time left out.
     std::vector<std::string> run(const std::string& script, int& status) {
@@ -91,11 +88,12 @@ protected:
         for (std::string line; std::getline(text, line);) {
             lines.push_back(std::regex_replace(line, time, ""));
         }
-        HostRegistry::destroyInstance();
+        // The probe's host is gone: nothing it registered may be called after this.
+        GameWorld::reset();
         return lines;
     }
 
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     std::string errors;
 };
 

@@ -6,6 +6,7 @@
 #include "game/app/MainScene.h"
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
+#include "tests/support/CaseName.h"
 
 #include <sstream>
 
@@ -16,6 +17,10 @@ struct ParseCase {
     const char* text;
     const char* error;  // empty: the script is accepted
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuScriptParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -52,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"drag_without_delta", "drag a 5\n", "s.txt:1: drag takes PATH DX DY [S]"},
         ParseCase{"drag_delta_not_a_number", "drag a 5 up\n", "s.txt:1: drag takes PATH DX DY [S]"},
         ParseCase{"drag_bad_seconds", "drag a 1 2 -1\n", "s.txt:1: drag needs seconds"}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(MenuScriptParseRest, KeepsTheValueOfASetWithItsSpaces) {
     MenuScript script;

@@ -2,8 +2,8 @@
 // folder it cannot make, and the store it leaves.
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "engine/testing/TemporaryDirectory.h"
+#include "tests/support/GameHarness.h"
 
 #include <fcntl.h>  // O_WRONLY for the child's /dev/null
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ private:
 
 // The keys of the store in dataDir, read in this process.
 std::vector<std::string> storedKeys(const std::string& dataDir, bool& damaged) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::FileUtils::getInstance()->setWritablePath(dataDir);
     std::vector<std::string> keys;
     for (const auto& entry : eng::UserDefault::getInstance()->getAllEntries()) {

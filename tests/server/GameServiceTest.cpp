@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "server/Database.h"
+#include "support/CaseName.h"
 #include "wire/Envelope.h"
 #include "wire/WireBase64.h"
 
@@ -268,7 +269,7 @@ TEST_P(StoreFixture, APlusInTheBase64ArrivesIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFixture, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         eng::testsupport::CaseName());
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "support/CaseName.h"
 #include "wire/Envelope.h"
 #include "wire/WireBase64.h"
 
@@ -180,6 +181,6 @@ TEST_P(StoreFixture, AServerKilledMidRunLosesNoAcknowledgedWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFixture, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         eng::testsupport::CaseName());
 
 }  // namespace

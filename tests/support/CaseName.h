@@ -26,17 +26,20 @@ inline std::string toCaseName(std::string_view text) {
 }
 
 // The name generator for a table whose rows describe themselves in a `label` or, failing that,
-// a `name`: pass CaseName() as the last argument of INSTANTIATE_TEST_SUITE_P. A row whose text
-// holds no letter or digit is named by its index; two rows with the same name stop the program
-// at start, as GoogleTest does.
+// a `name`; a row with neither is named by what its PrintTo prints (so a table of such rows
+// gives its rows a PrintTo that tells them apart). Pass CaseName() as the last argument of
+// INSTANTIATE_TEST_SUITE_P. A row whose text holds no letter or digit is named by its index; two
+// rows with the same name stop the program at start, as GoogleTest does.
 struct CaseName {
     template <typename Case>
     std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
         std::string name;
         if constexpr (requires { info.param.label; }) {
             name = toCaseName(info.param.label);
-        } else {
+        } else if constexpr (requires { info.param.name; }) {
             name = toCaseName(info.param.name);
+        } else {
+            name = toCaseName(::testing::PrintToString(info.param));
         }
         return name.empty() ? "row" + std::to_string(info.index) : name;
     }

@@ -191,11 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{" 5", -1, 7, 7, 7.5},
                       ParseCase{"4294967296", -1, 7, 4294967296LL, 4294967296.0},
                       ParseCase{"-1e3", -1, 7, 7, -1000.0}),
-    // Named by the stored text; "minus" and "space" keep rows apart that differ only there.
+    // Named by the stored text ("stored_12", "stored_minus_1e3"); "minus" and "space" keep rows
+    // apart that differ only there.
     [](const ::testing::TestParamInfo<ParseCase>& info) {
         std::string text = info.param.stored;
-        if (text.empty()) return std::string("empty");
-        std::string spelled;
+        if (text.empty()) return std::string("stored_nothing");
+        std::string spelled = "stored ";
         for (char c : text) {
             if (c == '-')
                 spelled += " minus ";

@@ -1,4 +1,5 @@
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -6,12 +7,18 @@
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
 #include "engine/testing/EngineHarness.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace eng {
 namespace {
@@ -109,6 +116,78 @@ TEST(EngineHarness, TapsDragsAndKeysReachListeners) {
     EXPECT_EQ(heard, (std::vector<std::string>{"began 5", "ended 5", "began 10", "moved 20",
                                                "moved 30", "ended 30", "key 7"}));
 }
+
+// A class-wide cache the engine's reset must empty. fill puts something in it and returns a
+// check that stays true while the cache still holds that thing.
+struct CacheCase {
+    const char* name;
+    std::function<std::function<bool()>(EngineHarness&)> fill;
+};
+
+void PrintTo(const CacheCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EngineReset : public ::testing::TestWithParam<CacheCase> {};
+
+TEST_P(EngineReset, EmptiesTheCache) {
+    const CacheCase& c = GetParam();
+    EngineHarness harness;
+    FileUtils::getInstance()->addSearchPath(harness.getWritableDir());
+    const std::function<bool()> stillHeld = c.fill(harness);
+    ASSERT_TRUE(stillHeld()) << c.name << ": kept while the engine lives";
+    EngineHarness::resetEngine();
+    // The files module is new too: point it at the harness's directory again.
+    FileUtils::getInstance()->setWritablePath(harness.getWritableDir());
+    FileUtils::getInstance()->addSearchPath(harness.getWritableDir());
+    EXPECT_FALSE(stillHeld()) << c.name;
+}
+
+// An emitter whose picture is missing draws the shared soft dot.
+const char* kDotEmitter =
+    "<plist><dict><key>maxParticles</key><real>4</real>"
+    "<key>particleLifespan</key><real>1</real>"
+    "<key>textureFileName</key><string>no_such_picture.png</string></dict></plist>";
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineHarness, EngineReset,
+    ::testing::Values(
+        CacheCase{"the store's write observer",
+                  [](EngineHarness&) {
+                      auto heard = std::make_shared<int>(0);
+                      UserDefault::setWriteObserver(
+                          [heard](const std::string&, const std::string&) { ++*heard; });
+                      return [heard] {
+                          *heard = 0;
+                          UserDefault::getInstance()->setIntegerForKey("probe", 1);
+                          return *heard > 0;
+                      };
+                  }},
+        CacheCase{"the particles' shared dot",
+                  [](EngineHarness& harness) {
+                      FileUtils::getInstance()->writeStringToFile(
+                          kDotEmitter, harness.getWritableDir() + "dot.plist");
+                      RefPtr<ParticleSystem> first(ParticleSystem::create("dot.plist"));
+                      // Held, so a new dot can never take the old one's address.
+                      RefPtr<Texture2D> dot(first ? first->getTexture() : nullptr);
+                      return [dot] {
+                          RefPtr<ParticleSystem> next(ParticleSystem::create("dot.plist"));
+                          return dot && next && next->getTexture() == dot.get();
+                      };
+                  }},
+        CacheCase{"the labels' open fonts",
+                  [](EngineHarness& harness) {
+                      // A font file that cannot be read is remembered and logged once.
+                      FileUtils::getInstance()->writeStringToFile(
+                          "not a font", harness.getWritableDir() + "broken.ttf");
+                      RefPtr<Label> label(Label::createWithTTF("a", "broken.ttf", 20.0f));
+                      return [&harness] {
+                          harness.clearLog();
+                          RefPtr<Label> again(Label::createWithTTF("b", "broken.ttf", 20.0f));
+                          return !harness.hasLogLine("Label: cannot open font");
+                      };
+                  }}),
+    testsupport::CaseName());
 
 }  // namespace
 }  // namespace eng

@@ -3,9 +3,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/app/CommonActionLayer.h"
-#include "game/app/GameWorld.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/SoundManger.h"
 #include "game/app/StartLayer.h"
@@ -14,6 +12,7 @@
 #include "game/online/RequestServer.h"
 #include "game/online/VersionConfig.h"
 #include "game/player/UserDataManager.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +26,17 @@ protected:
     static constexpr int64_t kNow = 1798020000;
 
     void SetUp() override {
-        GameWorld::reset();
-        m_engine = std::make_unique<eng::EngineHarness>();
+        m_engine = std::make_unique<eng::testsupport::GameHarness>();
         eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
         LoadHelper::loadSearchPathes();
         m_engine->setClock(kNow);
         srand48(1);
     }
 
-    void TearDown() override {
-        GameWorld::reset();
-        m_engine.reset();
-    }
+    void TearDown() override { m_engine.reset(); }
 
     eng::EngineHarness& engine() { return *m_engine; }
 
 private:
-    std::unique_ptr<eng::EngineHarness> m_engine;
+    std::unique_ptr<eng::testsupport::GameHarness> m_engine;
 };

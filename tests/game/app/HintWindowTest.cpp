@@ -16,6 +16,7 @@
 #include "game/host/HostRegistry.h"
 #include "game/player/UserXmlEncryption.h"
 #include "game/screens/ShopLayer.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ struct ConfirmCase {
     std::vector<std::string> posted;
 };
 
+void PrintTo(const ConfirmCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ConfirmKinds : public HintWindowTest, public ::testing::WithParamInterface<ConfirmCase> {};
 
 TEST_P(ConfirmKinds, PayThenAct) {
@@ -136,11 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfirmCase{
                           "no diamond", HintWindow::CountDownType_NoDiamond, 0, 10011, 20, {}},
                       ConfirmCase{"update", HintWindow::CountDownType_Update, 0, 10039, 20, {}}),
-    [](const ::testing::TestParamInfo<ConfirmCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = c == ' ' ? '_' : c;
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(HintWindowTest, EveryMessagePictureIsInTheSheet) {
     for (int picture : {10009, 10010, 10011, 10020, 10021, 10038, 10039}) {

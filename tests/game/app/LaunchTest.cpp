@@ -34,7 +34,7 @@ class FrameShapes : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameShapes, PickTheDesignSizeAndTheLayoutVariant) {
     const FrameCase& c = GetParam();
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     eng::Director::getInstance()->setFrameSize(c.width, c.height);
     EXPECT_EQ(AppDelegate::designSizeForFrame({c.width, c.height}).width, c.wide ? 1136 : 960)
         << c.name;
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Launch, FrameShapes,
                          eng::testsupport::CaseName());
 
 TEST(SeekNode, FindsTheFirstMatchDepthFirst) {
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
     auto* root = eng::Node::create();
     auto* a = eng::Node::create();
     auto* deep = eng::Node::create();

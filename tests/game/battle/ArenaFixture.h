@@ -11,7 +11,7 @@
 
 // The fairy level table of the arena tests, level 1 only: green 1 slows by half for 4 s,
 // blue 2 by 0.3 for 3 s, yellow 2 and blue 4 hold for 2 s, yellow 1, green 2 and red 4 run
-// 5 s. (The shipped green 1 has no percent, which would slow nothing.)
+// 5 s.
 inline const char* arenaFairyLevels() {
     return R"({
  "100001": [{"Skill_Level": 1, "Skill_NeedPower": 100, "Skill_Integer": 3,
@@ -43,21 +43,18 @@ inline void useArenaFairyLevels(const eng::TemporaryDirectory& folder) {
 // 2.0 s at level 37, 4.76 s at level 1) whose only fairy is blue 1 at level 1, with the
 // player's fairies at level 1 and the fairy table above. The fight has begun when it is made.
 struct ArenaBattle {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::TemporaryDirectory tables{"gemwall-arena"};
     GameScene* scene = nullptr;
     PodbotData* opponent = nullptr;
 
     explicit ArenaBattle(int level) {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/PvpTopNode");
         useArenaFairyLevels(tables);
-        SkillManager::destroyInstance();
-        DataPool::destroyInstance();
         srand48(7);
         harness.setClock(1700000000);
         const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
@@ -81,12 +78,6 @@ struct ArenaBattle {
         opponent = scene->getSkillLayer()->getPodbotData();
         EXPECT_NE(opponent, nullptr);
         until([&] { return scene->getOpponentMoveInterval() > 0.0f; });
-    }
-
-    ~ArenaBattle() {
-        DataPool::destroyInstance();
-        SkillManager::destroyInstance();
-        eng::UserDefault::destroyInstance();
     }
 
     bool until(const std::function<bool()>& done, float maxSec = 10.0f) {

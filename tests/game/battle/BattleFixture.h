@@ -3,7 +3,6 @@
 #include "MonsterFixture.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/battle/BattleObserver.h"
 #include "game/battle/BattleRun.h"
 #include "game/battle/GameScene.h"
@@ -14,6 +13,7 @@
 #include "game/board/BoardLayer.h"
 #include "game/content/DataPool.h"
 #include "game/content/SkillManager.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +58,12 @@ struct BattleLog : BattleObserver {
 // A story battle over small tables: stage 1 with the given attributes and waves (see
 // waveTables), the player's store empty, the tutorial off. The scene runs in the harness.
 struct BattleFixture {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     GameScene* scene = nullptr;
     BattleLog log;
 
     explicit BattleFixture(const std::string& waves, const std::string& copyAttrs = "",
                            long seed = 3, bool mineral = false) {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
@@ -73,10 +72,8 @@ struct BattleFixture {
                                    "ui/HintWindow", "animation/gameRelive"}) {
             files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/" + folder);
         }
-        SkillManager::destroyInstance();
         srand48(seed);
         harness.setClock(1700000000);
-        DataPool::destroyInstance();
         const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\" " + copyAttrs +
                                 "/></copy>" + MonsterFixture::monsterRecords() + waves +
                                 "</basedata>";
@@ -93,9 +90,6 @@ struct BattleFixture {
 
     ~BattleFixture() {
         if (scene != nullptr) scene->setBattleObserver(nullptr);
-        DataPool::destroyInstance();
-        SkillManager::destroyInstance();
-        eng::UserDefault::destroyInstance();
     }
 
     void seconds(float s) { harness.stepSeconds(s, 0.05f); }

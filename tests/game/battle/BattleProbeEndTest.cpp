@@ -2,6 +2,7 @@
 #include "BattleFixture.h"
 
 #include "game/battle/BattleProbe.h"
+#include "tests/support/CaseName.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,29 +12,21 @@ namespace {
 
 // The probe over the small tables: one wave of one monster on stage 1 and on stage 0.
 struct EndProbe {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
 
     EndProbe() {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         for (const char* folder : {"gameData", "ui", "ui/GameOver", "ui/GamePause", "ui/GameHelp",
                                    "ui/HintWindow", "ui/GameWorld", "animation/gameRelive"}) {
             files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/" + folder);
         }
-        SkillManager::destroyInstance();
         harness.setClock(1700000000);
-        DataPool::destroyInstance();
         const std::string xml =
             "<basedata><copy><item id=\"1\" map_id=\"1\" cycle=\"0\"/>"
             "<item id=\"0\" map_id=\"0\" cycle=\"0\" infinite=\"1\"/></copy>" +
             MonsterFixture::monsterRecords() + waveTables({"1:0:0:1"}) + "</basedata>";
         EXPECT_TRUE(DataPool::getInstance()->loadFromXml(xml, false));
-    }
-    ~EndProbe() {
-        DataPool::destroyInstance();
-        SkillManager::destroyInstance();
-        eng::UserDefault::destroyInstance();
     }
     // The lines of script that hold none of the fight's own events.
     std::vector<std::string> run(const std::string& script, int* status = nullptr) {
@@ -193,6 +186,10 @@ struct BadEndScript {
     const char* error;
 };
 
+void PrintTo(const BadEndScript& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BattleProbeEndErrors : public ::testing::TestWithParam<BadEndScript> {};
 
 TEST_P(BattleProbeEndErrors, NameTheLineAndExitWithTwo) {
@@ -221,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEndScript{"bad button", "stage 1\nbutton\n",
                      "probe.txt:2: 'button' takes one button name"},
         BadEndScript{"bad callback", "stage 1\ncallback 2\n",
-                     "probe.txt:2: 'callback' takes KIND SUCCEED (whole numbers)"}));
+                     "probe.txt:2: 'callback' takes KIND SUCCEED (whole numbers)"}),
+    eng::testsupport::CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Renderer.h"
 #include "game/battle/BattleProbe.h"
+#include "tests/support/CaseName.h"
 
 #include <filesystem>
 #include <sstream>
@@ -11,24 +12,16 @@ namespace {
 
 // The probe over the small tables: one wave of two monsters on stage 1.
 struct ProbeFixture {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
 
     ProbeFixture() {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
-        SkillManager::destroyInstance();
         harness.setClock(1700000000);
         load();
     }
-    ~ProbeFixture() {
-        DataPool::destroyInstance();
-        SkillManager::destroyInstance();
-        eng::UserDefault::destroyInstance();
-    }
     static void load() {
-        DataPool::destroyInstance();
         const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\" cycle=\"0\"/></copy>" +
                                 MonsterFixture::monsterRecords() + waveTables({"1:0:0:1,1"}) +
                                 "</basedata>";
@@ -109,6 +102,10 @@ struct BadScript {
     const char* error;
 };
 
+void PrintTo(const BadScript& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BattleProbeErrors : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(BattleProbeErrors, NameTheLineAndExitWithTwo) {
@@ -137,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"long wait", "stage 1\nwait 4000\n",
                   "probe.txt:2: 'wait' lasts at most 3600 seconds"},
         BadScript{"negative autoplay", "stage 1\nautoplay -1\n",
-                  "probe.txt:2: '-1' is not a number of seconds"}));
+                  "probe.txt:2: '-1' is not a number of seconds"}),
+    eng::testsupport::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stage star badge.
 #include "EndFixture.h"
 #include "game/online/RequestServer.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>  // std::count of the submissions
 
@@ -16,6 +17,10 @@ struct EndlessCase {
     int best;
     bool newBest;
 };
+
+void PrintTo(const EndlessCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EndlessScreen : public ::testing::TestWithParam<EndlessCase> {};
 
@@ -55,7 +60,8 @@ TEST_P(EndlessScreen, ANewBestOnlyAboveTheStoredOne) {
 INSTANTIATE_TEST_SUITE_P(OnOver, EndlessScreen,
                          ::testing::Values(EndlessCase{"a new best", 20, true},
                                            EndlessCase{"equal to the best", 50, false},
-                                           EndlessCase{"below the best", 80, false}));
+                                           EndlessCase{"below the best", 80, false}),
+                         eng::testsupport::CaseName());
 
 TEST(OnOver, GoldMinerReportsItsTakeAndCountsTheRun) {
     EndFixture battle;
@@ -133,6 +139,10 @@ struct PauseCase {
     bool toMenu;
 };
 
+void PrintTo(const PauseCase& c, std::ostream* out) {
+    *out << (c.musicOn ? "music on, " : "music off, ") << c.button;
+}
+
 class PauseButtons : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseButtons, DoWhatTheyAreNamedFor) {
@@ -176,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"continue", false, "buttonClink.mp3", true, false},
                       PauseCase{"close", true, "switch_turnoff.mp3", true, false},
                       PauseCase{"help", true, "buttonClink.mp3", false, false},
-                      PauseCase{"exit", false, "buttonClink.mp3", false, true}));
+                      PauseCase{"exit", false, "buttonClink.mp3", false, true}),
+    eng::testsupport::CaseName());
 
 TEST(GamePause, AsItsOwnSceneItReturnsToTheSameBattle) {
     EndFixture battle;
@@ -238,7 +249,7 @@ TEST(GameHelp, FivePagesAndTheClosingPictureAddedOnce) {
 }
 
 TEST(CopyStar, LightsTheFirstStarsAndLaysThemOutInARow) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::FileUtils::getInstance()->addSearchPath(GEMWALL_TEST_ASSETS);
     eng::FileUtils::getInstance()->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui");
     for (unsigned stars = 0; stars <= 3; ++stars) {

@@ -87,13 +87,12 @@ TEST(BoardSkill, ABoardSkillAtCountZeroTakesNothing) {
 }
 
 TEST(ArenaOpponent, TakesAFifthOfEachShotAndDies) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(GEMWALL_TEST_ASSETS);
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/PvpTopNode");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
-    SkillManager::destroyInstance();
     SkillLog log;
     auto* scene = eng::Scene::create();
     SkillLayer* skills = SkillLayer::create(true);
@@ -118,11 +117,10 @@ TEST(ArenaOpponent, TakesAFifthOfEachShotAndDies) {
     opponent->beAtk(30);
     EXPECT_EQ(opponent->getCurHp(), 100);
     skills->setWatcher(nullptr);
-    SkillManager::destroyInstance();
 }
 
 TEST(ArenaOpponent, ChargesReachFullOnceAndStartAgain) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     PodbotData* opponent = PodbotData::create();
     EXPECT_FALSE(opponent->addSkillValue(1, 60));
     EXPECT_TRUE(opponent->addSkillValue(1, 60));
@@ -135,15 +133,12 @@ TEST(ArenaOpponent, ChargesReachFullOnceAndStartAgain) {
 }
 
 TEST(ArenaOpponent, ADrainingShotHealsTheWallAndSkillsStrikeTheOpponent) {
-    eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    eng::testsupport::GameHarness harness;
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(GEMWALL_TEST_ASSETS);
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/PvpTopNode");
-    SkillManager::destroyInstance();
-    DataPool::destroyInstance();
     srand48(2);
     const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
                             MonsterFixture::monsterRecords() + oneMonster() + "</basedata>";
@@ -173,7 +168,4 @@ TEST(ArenaOpponent, ADrainingShotHealsTheWallAndSkillsStrikeTheOpponent) {
     scene->dispatchSkill(7);
     EXPECT_EQ(opponent->getCurHp(),
               std::max(before - scene->getSkillValues(7, false).Skill_Integer / 5, 0));
-    DataPool::destroyInstance();
-    SkillManager::destroyInstance();
-    eng::UserDefault::destroyInstance();
 }

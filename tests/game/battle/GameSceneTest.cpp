@@ -6,6 +6,7 @@
 #include "game/app/ScreenAdaptation.h"
 #include "game/battle/WinLayer.h"
 #include "game/player/UserDataManager.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 
@@ -31,6 +32,10 @@ struct ListCase {
     float score;
     int bluePower;
 };
+
+void PrintTo(const ListCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RemovalReport : public ::testing::TestWithParam<ListCase> {};
 
@@ -66,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"merged row, chain 1", REMOVE_MERGE_ROW_COLUMN, 2, 1, 1, 1, 1, 1, 1, 150, 132.0f,
                  14},
         ListCase{"merged hypercube, chain 6 doubles", REMOVE_MERGE_HYPERCUBE, 2, 1, 1, 1, 1, 6, 1,
-                 200, 320.0f, 2}));
+                 200, 320.0f, 2}),
+    eng::testsupport::CaseName());
 
 TEST(GameScene, ReportWithoutMonstersChargesAndScoresButFiresNothing) {
     BattleFixture battle(oneMonster());

@@ -1,5 +1,6 @@
 // The defeat screen, the revival it offers and the revival animation.
 #include "EndFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct ReviveCase {
     int freeAfter;
     int diamondsAfter;
 };
+
+void PrintTo(const ReviveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Revival : public ::testing::TestWithParam<ReviveCase> {};
 
@@ -68,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(LoseLayer, Revival,
                          ::testing::Values(ReviveCase{"a free revival first", 1, 50, true, 0, 50},
                                            ReviveCase{"then ten diamonds", 0, 12, true, 0, 2},
                                            ReviveCase{"too few diamonds: the prompt", 0, 9, false,
-                                                      0, 9}));
+                                                      0, 9}),
+                         eng::testsupport::CaseName());
 
 TEST(LoseLayer, ASecondDefeatIsNotRevivedAgain) {
     EndFixture battle(kRewards, false, twoWaves());

@@ -11,18 +11,15 @@ namespace {
 // A real battle of stage 1 whose one wave brings one monster of kind 30 with the given skill,
 // released every 2 s from the start of its walk.
 struct SkillBattle {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     GameScene* scene = nullptr;
 
     explicit SkillBattle(int skillType) {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
-        SkillManager::destroyInstance();
         srand48(5);
         harness.setClock(1700000000);
-        DataPool::destroyInstance();
         const std::string skilled =
             "<item id=\"30\" name=\"Skilled\" move_tex=\"m_slime_move_%d.png\" move_num=\"8\" "
             "hp=\"5000\" aggression=\"9\" weight=\"100\" speed=\"60\" interval=\"3\" "
@@ -36,11 +33,6 @@ struct SkillBattle {
         scene = GameScene::createForStage(1, false);
         harness.runScene(scene);
         harness.step();
-    }
-    ~SkillBattle() {
-        DataPool::destroyInstance();
-        SkillManager::destroyInstance();
-        eng::UserDefault::destroyInstance();
     }
 
     // The first monster of the wave, once it walks.

@@ -1,4 +1,5 @@
 #include "game/battle/MonsterData.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,10 @@ struct NumberCase {
     float speedRead;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MonsterNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(MonsterNumbers, NeverDivideByZero) {
@@ -79,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{"as in the table", 0.7f, 150, 30, 0.7f, 150.0f, 30.0f},
                       NumberCase{"missing atk_pos and weight", 0.0f, 0, 30, 1.0f, 1.0f, 30.0f},
                       NumberCase{"atk_pos above one", 1.5f, -5, 30, 1.0f, 1.0f, 30.0f},
-                      NumberCase{"negative atk_pos, no speed", -0.2f, 1, 0, 1.0f, 1.0f, 0.1f}));
+                      NumberCase{"negative atk_pos, no speed", -0.2f, 1, 0, 1.0f, 1.0f, 0.1f}),
+    eng::testsupport::CaseName());
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/battle/MonsterLayer.h"
 #include "game/battle/MonsterNode.h"
 #include "game/content/DataPool.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 // 576), no board, no banner (a wave's sheets load as soon as it starts). Strikes on the wall
 // show as log lines "strikes for N". The base data is the small table given.
 struct MonsterFixture {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::Scene* scene = nullptr;
     MonsterLayer* layer = nullptr;
 
@@ -43,13 +43,11 @@ struct MonsterFixture {
     // waves: "<copywave>...</copywave><wavemonster>...</wavemonster>" of stage 1 (or 0).
     explicit MonsterFixture(const std::string& waves, const std::string& copyAttrs = "",
                             const std::string& extraMonsters = "", long seed = 7) {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils::getInstance()->addSearchPath(GEMWALL_TEST_ASSETS);
         eng::FileUtils::getInstance()->addSearchPath(std::string(GEMWALL_TEST_ASSETS) +
                                                      "/gameData");
         srand48(seed);
         harness.setClock(1700000000);
-        DataPool::destroyInstance();
         const std::string xml =
             "<basedata><copy><item id=\"1\" map_id=\"1\" " + copyAttrs +
             "/><item id=\"2\" map_id=\"1\"/><item id=\"0\" infinite=\"1\"/></copy>" +
@@ -58,11 +56,6 @@ struct MonsterFixture {
         scene = eng::Scene::create();
         harness.runScene(scene);
         harness.step();
-    }
-
-    ~MonsterFixture() {
-        DataPool::destroyInstance();
-        eng::UserDefault::destroyInstance();
     }
 
     MonsterLayer* makeLayer(int copyId, bool isBoss = false, int tag = -1) {

@@ -2,6 +2,7 @@
 
 #include "game/content/SkillManager.h"
 #include "game/player/UserXmlEncryption.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 
@@ -161,6 +162,10 @@ struct BossLaneCase {
     const char* monsters;
 };
 
+void PrintTo(const BossLaneCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BossLanes : public ::testing::TestWithParam<BossLaneCase> {};
 
 TEST_P(BossLanes, ABossNeverTakesLaneThreeAmongTheFirstFour) {
@@ -181,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Waves, BossLanes,
                                            BossLaneCase{"boss last of four", "1,1,1,2"},
                                            BossLaneCase{"two bosses", "2,2,1,1"},
                                            BossLaneCase{"boss after boss at four", "1,2,2,2"},
-                                           BossLaneCase{"four bosses", "2,2,2,2"}));
+                                           BossLaneCase{"four bosses", "2,2,2,2"}),
+                         eng::testsupport::CaseName());
 
 TEST(MonsterAiming, NearestFirstEachOnceThenANewRound) {
     MonsterFixture f(waveTables({}));
@@ -214,7 +220,6 @@ namespace {
 
 struct FairySkillFixture : MonsterFixture {
     FairySkillFixture() : MonsterFixture(waveTables({})) {
-        SkillManager::destroyInstance();
         makeLayer(1);
         near = placeMonster(1, 300.0f, 500.0f, 21);
         far = placeMonster(1, 100.0f, 500.0f, 22);
@@ -226,7 +231,6 @@ struct FairySkillFixture : MonsterFixture {
         sender->setPosition(800.0f, 500.0f);
         scene->addChild(sender);
     }
-    ~FairySkillFixture() { SkillManager::destroyInstance(); }
 
     MonsterNode* near = nullptr;
     MonsterNode* far = nullptr;

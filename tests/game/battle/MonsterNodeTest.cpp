@@ -3,6 +3,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "tests/support/CaseName.h"
 
 #include <cmath>
 #include <set>
@@ -48,6 +49,10 @@ struct WalkCase {
     float seconds;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WalkTimes : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkTimes, NeverDivideByZero) {
@@ -65,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"slowed by half", 200.0f, 400.0f, 0.5f, 20.0f},
                       WalkCase{"slow held to 0.9", 200.0f, 400.0f, 3.0f, 100.0f},
                       WalkCase{"negative slow is none", 200.0f, 400.0f, -1.0f, 10.0f},
-                      WalkCase{"end at x 0 takes speed", -100.0f, 0.0f, 0.0f, 20.0f}));
+                      WalkCase{"end at x 0 takes speed", -100.0f, 0.0f, 0.0f, 20.0f}),
+    eng::testsupport::CaseName());
 
 TEST(MonsterAttack, AMonsterAtItsEndStrikesEveryIntervalPlusOneTicks) {
     MonsterFixture f(waveTables({}));
@@ -178,6 +184,10 @@ struct SkillCase {
     bool leavesField;
 };
 
+void PrintTo(const SkillCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MonsterSkills : public ::testing::TestWithParam<SkillCase> {};
 
 TEST_P(MonsterSkills, EachSkillEndsAndFreesTheMonster) {
@@ -209,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SkillCase{"attack user", 7, 1.3f, false}, SkillCase{"tree", 8, 0.1f, false},
                       SkillCase{"seal", 10, 1.4f, false}, SkillCase{"blinding", 11, 1.5f, false},
                       SkillCase{"rebound", 12, 0.1f, false}, SkillCase{"jump", 13, 0.1f, false},
-                      SkillCase{"summon", 9, 1.6f, false}, SkillCase{"explosion", 6, 0.6f, true}));
+                      SkillCase{"summon", 9, 1.6f, false}, SkillCase{"explosion", 6, 0.6f, true}),
+    eng::testsupport::CaseName());
 
 TEST(MonsterSkill, ExplosionStrikesTheWallAndLeavesWithoutADeathFlight) {
     MonsterFixture f(waveTables({}), "", skillMonster(6, 0, 90));

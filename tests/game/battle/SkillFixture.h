@@ -55,7 +55,7 @@ struct SkillLog : SkillBarWatcher, BoardSkillWatcher {
 // A battle of stage 1 with a line-up: lineup[k] is the fairy number (1..16, 0 none) of slot
 // k + 1, owned at `level` unless level is 0. Reveal and automatic release as given.
 struct SkillBattle {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     GameScene* scene = nullptr;
     SkillLayer* skills = nullptr;
     BattleLog log;
@@ -63,16 +63,13 @@ struct SkillBattle {
 
     SkillBattle(std::array<int, 4> lineup, int level = 1, bool autoRelease = false,
                 bool reveal = false, const std::function<void()>& store = {}) {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->addSearchPath(GEMWALL_TEST_ASSETS);
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
         files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/PvpTopNode");
-        SkillManager::destroyInstance();
         srand48(5);
         harness.setClock(1700000000);
-        DataPool::destroyInstance();
         const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
                                 MonsterFixture::monsterRecords() + oneMonster() + "</basedata>";
         EXPECT_TRUE(DataPool::getInstance()->loadFromXml(xml, false));
@@ -103,9 +100,6 @@ struct SkillBattle {
     ~SkillBattle() {
         if (scene != nullptr) scene->setBattleObserver(nullptr);
         if (skills != nullptr) skills->setWatcher(nullptr);
-        DataPool::destroyInstance();
-        SkillManager::destroyInstance();
-        eng::UserDefault::destroyInstance();
     }
 
     BoardLayer* board() const { return scene->getPlayerBoard(); }

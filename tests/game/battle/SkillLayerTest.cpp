@@ -5,6 +5,7 @@
 #include "game/app/ScreenAdaptation.h"
 #include "game/battle/PodbotData.h"
 #include "game/host/MobClickCpp.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -133,6 +134,10 @@ struct ButtonCase {
     bool released;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SkillButtonRules : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(SkillButtonRules, ReleaseOrRefuse) {
@@ -165,11 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"red 2 with red", {5, 6, 3, 8}, 4, 100, true, true},
                       ButtonCase{"red 4 without red", {5, 6, 3, 16}, 4, 100, false, false},
                       ButtonCase{"red 3 full", {5, 6, 3, 12}, 4, 100, false, true}),
-    [](const ::testing::TestParamInfo<ButtonCase>& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST(SkillLayer, RedButtonIsIgnoredWhileRedFourRuns) {
     SkillBattle battle({5, 6, 3, 16});
@@ -236,6 +237,10 @@ struct WaveCase {
     const char* shown;
 };
 
+void PrintTo(const WaveCase& c, std::ostream* out) {
+    *out << "wave " << c.wave << " of " << c.total;
+}
+
 class SkillLayerWave : public ::testing::TestWithParam<WaveCase> {};
 
 TEST_P(SkillLayerWave, ShowsWaveOfTotal) {
@@ -246,7 +251,8 @@ TEST_P(SkillLayerWave, ShowsWaveOfTotal) {
 
 INSTANTIATE_TEST_SUITE_P(SkillLayer, SkillLayerWave,
                          ::testing::Values(WaveCase{12, 10, "10/10"}, WaveCase{3, 0, "3/~"},
-                                           WaveCase{2, 5, "2/5"}));
+                                           WaveCase{2, 5, "2/5"}),
+                         eng::testsupport::CaseName());
 
 TEST(SkillLayer, AHitPointBaseOfZeroShowsZeroPercent) {
     SkillBattle battle({5, 6, 3, 4});

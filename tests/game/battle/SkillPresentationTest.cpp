@@ -3,11 +3,12 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/battle/FairyNode.h"
 #include "game/battle/FairySkillReveal.h"
 #include "game/battle/SkillAnimation.h"
 #include "game/player/UserDataManager.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ struct RevealCase {
     const char* circle;
     const char* title;
 };
+
+void PrintTo(const RevealCase& c, std::ostream* out) {
+    *out << "fairy " << c.fairy << " " << c.particle;
+}
 
 class RevealColours : public ::testing::TestWithParam<RevealCase> {};
 
@@ -35,10 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         RevealCase{4, "hong.plist", "4_red_method_matrix.png", "2_skill_name_04.png"},
         RevealCase{13, "lan.plist", "4_blue_method_matrix.png", "2_skill_name_13.png"},
         RevealCase{2, "nv.plist", "4_green_method_matrix.png", "2_skill_name_02.png"},
-        RevealCase{11, "huang.plist", "4_yellow_method_matrix.png", "2_skill_name_11.png"}));
+        RevealCase{11, "huang.plist", "4_yellow_method_matrix.png", "2_skill_name_11.png"}),
+    eng::testsupport::CaseName());
 
 TEST(FairySkillReveal, BuildsAfterATenthAndLeavesAfterOneAndAHalfSeconds) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::Scene* scene = eng::Scene::create();
     harness.runScene(scene);
     FairySkillReveal* reveal = FairySkillReveal::create(nullptr, 4, false);
@@ -57,7 +63,7 @@ TEST(FairySkillReveal, BuildsAfterATenthAndLeavesAfterOneAndAHalfSeconds) {
 TEST(SkillAnimation, FramesAreNumberedWithTwoDigitsAndKeepTheirTimeWithoutPictures) {
     EXPECT_EQ(SkillAnimation::frameName("melt", 1), "melt_01.png");
     EXPECT_EQ(SkillAnimation::frameName("alchemy", 32), "alchemy_32.png");
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     // No picture of these is loaded: the effects still last as long as their frames would.
     EXPECT_FLOAT_EQ(SkillAnimation::getSkillAnimateBule1()->getDuration(), 23 * 0.03f);
     EXPECT_FLOAT_EQ(SkillAnimation::getSkillAnimateRed4()->getDuration(), 7 * 0.15f);
@@ -66,16 +72,14 @@ TEST(SkillAnimation, FramesAreNumberedWithTwoDigitsAndKeepTheirTimeWithoutPictur
 }
 
 struct CardFixture {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::Scene* scene = nullptr;
     CardFixture() {
-        eng::UserDefault::destroyInstance();
         eng::FileUtils::getInstance()->addSearchPath(std::string(GEMWALL_TEST_ASSETS) +
                                                      "/ui/normal");
         scene = eng::Scene::create();
         harness.runScene(scene);
     }
-    ~CardFixture() { eng::UserDefault::destroyInstance(); }
     FairyNode* card(FAIRY_ID id, bool inHall) {
         FairyNode* node = FairyNode::createWithType(FAIRY_COLOR_RED, id, inHall);
         node->setPosition(300, 300);

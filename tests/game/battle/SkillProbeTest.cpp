@@ -3,6 +3,7 @@
 #include "ArenaFixture.h"
 #include "SkillFixture.h"
 #include "game/battle/BattleProbe.h"
+#include "tests/support/CaseName.h"
 
 #include <sstream>
 
@@ -16,16 +17,13 @@ struct ProbeRun {
 
 // arenaTables: the fairy level table of the arena tests instead of the shipped one.
 ProbeRun runProbe(const std::string& script, bool arenaTables = false) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     eng::TemporaryDirectory tables("gemwall-probe");
-    eng::UserDefault::destroyInstance();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(GEMWALL_TEST_ASSETS);
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/gameData");
     files->addSearchPath(std::string(GEMWALL_TEST_ASSETS) + "/ui/GameWorld");
     if (arenaTables) useArenaFairyLevels(tables);
-    SkillManager::destroyInstance();
-    DataPool::destroyInstance();
     harness.setClock(1700000000);
     const std::string xml = "<basedata><copy><item id=\"1\" map_id=\"1\"/></copy>" +
                             MonsterFixture::monsterRecords() + oneMonster() + "</basedata>";
@@ -35,9 +33,6 @@ ProbeRun runProbe(const std::string& script, bool arenaTables = false) {
     run.status = BattleProbe::runText(script, "skills.txt", out, err);
     run.out = out.str();
     run.err = err.str();
-    DataPool::destroyInstance();
-    SkillManager::destroyInstance();
-    eng::UserDefault::destroyInstance();
     return run;
 }
 
@@ -67,6 +62,10 @@ struct BadLine {
     const char* reason;
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << c.line;
+}
+
 class SkillProbeErrors : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(SkillProbeErrors, AreRefusedWithStatusTwo) {
@@ -82,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(SkillProbe, SkillProbeErrors,
                                            BadLine{"skill 5", "skill 5 is not in the line-up"},
                                            BadLine{"prop coffee", "'prop' takes energy"},
                                            BadLine{"autorelease maybe",
-                                                   "'autorelease' takes on or off"}));
+                                                   "'autorelease' takes on or off"}),
+                         eng::testsupport::CaseName());
 
 TEST(SkillProbe, ArenaFightPrintsTheOpponentAndTheSameTwice) {
     const std::string script = "arena 10 1 2 3 4\nseed 4\nwait 3\nautoplay 20\nwait 1\n";
@@ -123,6 +123,10 @@ struct BadScript {
     const char* reason;
 };
 
+void PrintTo(const BadScript& c, std::ostream* out) {
+    *out << c.script;
+}
+
 class SkillProbeArenaErrors : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(SkillProbeArenaErrors, AreRefusedWithStatusTwo) {
@@ -140,4 +144,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"arena 10 1 2 3 5\nwait 1\n", "fairy 5 is not of slot 4"},
                       BadScript{"arena 10 1 2 3\nwait 1\n", "'arena' takes a level"},
                       BadScript{"stage 1\narena 10 1 2 3 4\n", "skills.txt:2: 'arena' and 'stage'"},
-                      BadScript{"arena 10 1 2 3 4\nstage 1\n", "'stage' and 'arena' are both"}));
+                      BadScript{"arena 10 1 2 3 4\nstage 1\n", "'stage' and 'arena' are both"}),
+    eng::testsupport::CaseName());

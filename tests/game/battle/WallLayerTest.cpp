@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
 #include "engine/scene/Sprite.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -8,6 +9,10 @@ struct PictureCase {
     int hp;
     const char* picture;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << "hp " << c.hp << " " << c.picture;
+}
 
 class WallPictures : public ::testing::TestWithParam<PictureCase> {};
 
@@ -20,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     WallLayer, WallPictures,
     ::testing::Values(PictureCase{1000, "railFirst01.png"}, PictureCase{660, "railFirst01.png"},
                       PictureCase{659, "railFirst02.png"}, PictureCase{330, "railFirst02.png"},
-                      PictureCase{329, "railFirst03.png"}, PictureCase{0, "railFirst03.png"}));
+                      PictureCase{329, "railFirst03.png"}, PictureCase{0, "railFirst03.png"}),
+    eng::testsupport::CaseName());
 
 TEST(WallLayer, PictureChangesOnTheHitAfterTheOneThatCrossedTheLine) {
     BattleFixture battle(oneMonster());

@@ -1,5 +1,6 @@
 // The victory screen: the stage rewards, what it credits and reports, its stars and buttons.
 #include "EndFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ struct RewardCase {
     bool fairyOwned;
     std::map<int, int> rewards;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RewardRules : public ::testing::TestWithParam<RewardCase> {};
 
@@ -71,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    {{0, 5}, {2, 2}}},
-        RewardCase{"a fairy outside 100001..100016 is skipped", 3, true, true, false, false, {}}));
+        RewardCase{"a fairy outside 100001..100016 is skipped", 3, true, true, false, false, {}}),
+    eng::testsupport::CaseName());
 
 TEST(WinLayer, ReadsTheFirstRowOfTheStageAndRefusesMalformedFiles) {
     CopyRewardRecord record;

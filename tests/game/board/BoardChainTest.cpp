@@ -227,7 +227,6 @@ class BoardArenaPace : public ::testing::TestWithParam<PaceCase> {};
 TEST_P(BoardArenaPace, FollowsTheOpponentsLevel) {
     const PaceCase& c = GetParam();
     BoardFixture f;
-    RequestServer::destroyInstance();
     UserXmlEncryption::setUserDataIntegerForKey("challengeRank", c.challengeRank);
     if (c.storedRank != 0) {
         arenaRankData opponent;
@@ -237,7 +236,6 @@ TEST_P(BoardArenaPace, FollowsTheOpponentsLevel) {
     BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, true, f.scene);
     ASSERT_NE(board, nullptr);
     EXPECT_FLOAT_EQ(board->getAutoMoveInterval(), c.intervalSec) << c.name;
-    RequestServer::destroyInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardArenaPace,

@@ -2,9 +2,8 @@
 #include "game/board/BoardDemoScene.h"
 
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
-#include "game/app/GameWorld.h"
 #include "game/board/BoardLayer.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,7 @@
 namespace {
 
 TEST(BoardDemo, AutoplayPlaysAndSumsUp) {
-    eng::EngineHarness harness;
-    GameWorld::reset();
+    eng::testsupport::GameHarness harness;
     srand48(2);
     BoardDemoScene* demo = BoardDemoScene::create(true);
     ASSERT_NE(demo, nullptr);
@@ -27,18 +25,15 @@ TEST(BoardDemo, AutoplayPlaysAndSumsUp) {
     EXPECT_EQ(demo->getSummaryLine(), BoardDemoScene::summaryLine(stats));
     EXPECT_EQ(BoardDemoScene::summaryLine(BoardStats{3, 4, 12, 1, 2}),
               "board: moves 3, waves 4, gems 12, specials made 1, specials fired 2");
-    GameWorld::reset();
 }
 
 TEST(BoardDemo, WithoutAutoplayTheBoardWaitsForThePlayer) {
-    eng::EngineHarness harness;
-    GameWorld::reset();
+    eng::testsupport::GameHarness harness;
     BoardDemoScene* demo = BoardDemoScene::create(false);
     harness.runScene(demo);
     harness.stepSeconds(10.0f);
     EXPECT_EQ(demo->getSummaryLine(),
               "board: moves 0, waves 0, gems 0, specials made 0, specials fired 0");
-    GameWorld::reset();
 }
 
 }  // namespace

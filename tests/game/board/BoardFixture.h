@@ -2,11 +2,10 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/board/BoardLayer.h"
 #include "game/board/BoardRecorder.h"
-#include "game/app/GameWorld.h"
 #include "game/board/BoardText.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +15,13 @@
 // A real board in a recording scene, driven headless with touches and stepped time. The board
 // sits at the scene's origin, so board and design coordinates are the same.
 struct BoardFixture {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     BoardRecorder* scene = nullptr;
     BoardLayer* board = nullptr;
 
     // rowsTopDown: the 7 visible rows, top first (see BoardText); empty keeps the deal.
     explicit BoardFixture(const std::vector<std::string>& rowsTopDown = {}, long seed = 1) {
-        // Fresh game tables; the store opens in this harness's writable directory, empty.
-        GameWorld::reset();
+        // The store opens in this harness's writable directory, empty.
         eng::FileUtils::getInstance()->addSearchPath(GEMWALL_TEST_ASSETS);
         srand48(seed);
         harness.setClock(1700000000);
@@ -36,8 +34,6 @@ struct BoardFixture {
         if (!rowsTopDown.empty()) load(rowsTopDown);
         scene->calls.clear();
     }
-
-    ~BoardFixture() { GameWorld::reset(); }
 
     void load(const std::vector<std::string>& rowsTopDown) {
         ASSERT_EQ(rowsTopDown.size(), 7u);

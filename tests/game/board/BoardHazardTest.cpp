@@ -1,11 +1,10 @@
 // The hazards a stage lays on its deals (wood, ice, the mysterious gem), those monsters plant
 // (viruses, ice, wood, the grey-out) and the stone rows of a mineral stage.
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/board/BoardLayer.h"
 #include "game/board/BoardRecorder.h"
 #include "tests/game/board/BoardFixture.h"
-#include "game/app/GameWorld.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,11 @@
 namespace {
 
 struct StageBoard {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     BoardRecorder* scene = nullptr;
     BoardLayer* board = nullptr;
 
     StageBoard(int type, int amount) {
-        GameWorld::reset();
         srand48(11);
         ConfigCopyData stage;
         stage.id = 1;
@@ -31,7 +29,6 @@ struct StageBoard {
         harness.runScene(scene);
         harness.stepSeconds(0.5f);
     }
-    ~StageBoard() { GameWorld::reset(); }
 
     int count(ELE_TYPE type) const {
         int n = 0;
@@ -243,8 +240,7 @@ TEST(BoardGrayOut, BouncedSwapsStrikeTheWallForFiveSecondsAndASecondBlindingRest
 }
 
 TEST(BoardMineralStage, FirstDealHasAStoneRowAndAPushEveryTwelveSeconds) {
-    eng::EngineHarness harness;
-    eng::UserDefault::destroyInstance();
+    eng::testsupport::GameHarness harness;
     srand48(3);
     BoardRecorder* scene = BoardRecorder::create();
     BoardLayer* board = BoardLayer::create(5, true, ConfigCopyData{}, false, scene);
@@ -269,7 +265,6 @@ TEST(BoardMineralStage, FirstDealHasAStoneRowAndAPushEveryTwelveSeconds) {
     EXPECT_NE(topBefore, ELE_NONE);
     EXPECT_FALSE(board->isTouchLocked());  // cleared when the push's fall ended
     EXPECT_EQ(board->getModel().validate(true), "");
-    eng::UserDefault::destroyInstance();
 }
 
 TEST(BoardIce, AnIcedGemCannotBeSwappedButGoesWithItsIceInARunAndIceStaysOnItsSlot) {

@@ -2,7 +2,6 @@
 #include "tests/game/board/BoardFixture.h"
 
 #include "engine/scene/ParticleSystem.h"
-#include "game/app/GameWorld.h"
 #include "game/player/UserXmlEncryption.h"
 #include "tests/engine/platform/RenderTestSupport.h"
 
@@ -68,7 +67,7 @@ TEST(BoardDeal, NeverHoldsARunAndAlwaysHasAMove) {
 }
 
 TEST(BoardDeal, TutorialUsesTheFixedLayout) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     BoardRecorder* scene = BoardRecorder::create();
     scene->setTutorialActive(true);
     BoardLayer* board = BoardLayer::create(5, false, ConfigCopyData{}, false, scene);
@@ -311,9 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardGrade,
                                            GradeCase{4, "good.png"}, GradeCase{5, "great.png"},
                                            GradeCase{6, "great.png"}, GradeCase{7, "pertect.png"},
                                            GradeCase{9, "pertect.png"}),
-                         [](const ::testing::TestParamInfo<GradeCase>& info) {
-                             return "combo" + std::to_string(info.param.combo);
-                         });
+                         eng::testsupport::CaseName());
 
 TEST(BoardGrade, AtMostOncePerTwoSecondsAcrossBattles) {
     BoardFixture f(kNoMove);
@@ -369,8 +366,7 @@ TEST(BoardDecoration, HypercubeGlowsWithItsParticleAndMovesWithIt) {
 namespace {
 
 TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
-    eng::EngineHarness harness;
-    GameWorld::reset();
+    eng::testsupport::GameHarness harness;
     srand48(6);
     BoardRecorder* scene = BoardRecorder::create();
     BoardLayer* board = BoardLayer::create(5, true, ConfigCopyData{}, false, scene);
@@ -390,7 +386,6 @@ TEST(BoardDeal, MineralStoneRowSurvivesOrdinaryReDeals) {
     board->refresh(true);  // a full re-deal takes them; the first deal's stones do not return
     harness.stepSeconds(0.5f);
     for (int col = 0; col < 6; ++col) EXPECT_NE(board->safeGetCellType(0, col), ELE_STONE) << col;
-    GameWorld::reset();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The hazards' rules on letter boards: viruses, ice and wood candidates, the stone clock.
 #include "tests/game/board/ModelFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <cstdlib>
 
@@ -14,6 +15,10 @@ struct SpreadCase {
     int row, col;
     std::vector<int> order;  // slots, row * 6 + col
 };
+
+void PrintTo(const SpreadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SpreadOrder : public ::testing::TestWithParam<SpreadCase> {};
 
@@ -30,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpreadCase{"inside", 3, 2, {26, 14, 21, 19}},
                       SpreadCase{"left_side", 3, 0, {19, 24, 12}},
                       SpreadCase{"right_side", 2, 5, {16, 23, 11}}),
-    [](const ::testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(BoardVirus, SpreadTakesTheFirstFreeNeighbourOfItsCandidate) {
     ModelFixture f(kCalm);
@@ -119,6 +124,10 @@ struct MineralCase {
     BoardModel::MineralStep atTwelve;
 };
 
+void PrintTo(const MineralCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MineralClock : public ::testing::TestWithParam<MineralCase> {};
 
 TEST_P(MineralClock, PushesAtTwelveOnlyWhenFullIdleAndFreeOfAutomaticMoves) {
@@ -148,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         MineralCase{"busy", true, false, true, BoardModel::MineralStep::kNone},
         MineralCase{"automatic_moves", false, true, true, BoardModel::MineralStep::kLock},
         MineralCase{"refilling", false, false, false, BoardModel::MineralStep::kNone}),
-    [](const ::testing::TestParamInfo<MineralCase>& info) { return std::string(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST(BoardMineral, APushMovesTheColumnUpAndDropsTheTopGem) {
     ModelFixture f({"S", "B", "G", "Y", "B", "G", "S"});  // column 0, top first

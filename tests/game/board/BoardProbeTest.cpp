@@ -3,7 +3,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/Renderer.h"
-#include "engine/testing/EngineHarness.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ const char* kPlainBoard =
     "R R O R G Y\n";
 
 std::string probe(const std::string& text, std::string* errors = nullptr, int* status = nullptr) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     std::ostringstream out, err;
     const int code = BoardProbe::runText(text, "board.txt", out, err);
     if (errors != nullptr) *errors = err.str();
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     eng::testsupport::CaseName());
 
 TEST(BoardProbe, DesktopEntryRunsAFile) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     const std::string file = harness.getWritableDir() + "board.txt";
     {
         std::ofstream out(file);
@@ -279,7 +279,7 @@ TEST(BoardProbe, ByteOrderMarkAndDecimalNumbersAreAccepted) {
 
 // Files are read up to 1 MiB; what is not a readable file of that size gets its own error.
 TEST(BoardProbe, FilesAreReadUpTo1MiB) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     const std::string dir = harness.getWritableDir();
     auto fileOf = [&](const std::string& name, size_t bytes) {
         std::string text = std::string(kPlainBoard) + "tap 0 0\n";
@@ -307,7 +307,7 @@ TEST(BoardProbe, FilesAreReadUpTo1MiB) {
 }
 
 TEST(BoardProbe, UnreadableFileIsAnError) {
-    eng::EngineHarness harness;
+    eng::testsupport::GameHarness harness;
     std::ostringstream out, err;
     EXPECT_EQ(BoardProbe::run("/nonexistent/board.txt", out, err), 2);
     EXPECT_EQ(err.str(), "/nonexistent/board.txt: cannot be read\n");
@@ -326,7 +326,7 @@ TEST(BoardProbe, DrawingEveryFrameChangesNothing) {
         const std::string undrawn = probe(text);
         std::string drawn;
         {
-            eng::EngineHarness harness;
+            eng::testsupport::GameHarness harness;
             auto renderer = eng::Renderer::createOffscreen(960, 640);
             ASSERT_NE(renderer, nullptr);
             eng::Director::getInstance()->setRenderer(renderer.get());

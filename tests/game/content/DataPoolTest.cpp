@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(DataPool, DamagedBaseData,
                              DamagedCase{"surrogate", "<basedata>\xED\xA0\x80</basedata>",
                                          "is not valid UTF-8 (byte 10)"},
                              DamagedCase{"nested too deep", "<basedata>" + repeated("<a>", 300000),
-                                         "nests elements deeper than 256 levels"}));
+                                         "nests elements deeper than 256 levels"}),
+                         eng::testsupport::CaseName());
 
 TEST_F(DataPoolTest, ValidMultiByteTextAndDeepQuotedMarkupStillLoad) {
     // Two- to four-byte characters, and "/>" inside a quoted value does not close the tag.

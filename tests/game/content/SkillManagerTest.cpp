@@ -160,10 +160,6 @@ void PrintTo(const BrokenFilesCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::ostream& operator<<(std::ostream& out, const BrokenFilesCase& c) {
-    return out << c.name;
-}
-
 class BrokenFiles : public SkillManagerTest,
                     public ::testing::WithParamInterface<BrokenFilesCase> {};
 

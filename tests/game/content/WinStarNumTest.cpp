@@ -1,8 +1,8 @@
 #include "game/content/WinStarNum.h"
 
-#include "game/app/GameWorld.h"
 #include "game/content/ConfigCopy.h"
 #include "game/content/DataPool.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/CaseName.h"
@@ -79,6 +79,7 @@ TEST(WinStarNum, ComparesHitPointsAndScoresUnsigned) {
 }
 
 TEST(WinStarNum, ReadsTheStageById) {
+    eng::testsupport::GameHarness world;
     ASSERT_TRUE(DataPool::getInstance()->loadFromXml(
         "<basedata><copy><item id=\"20\" one_star_hp=\"10\" two_star_hp=\"50\" "
         "three_star_hp=\"90\" two_star_sec=\"120\" one_star_score=\"100\" two_star_score=\"500\" "
@@ -89,7 +90,6 @@ TEST(WinStarNum, ReadsTheStageById) {
     // An unknown stage has all thresholds at 0: any positive score earns three stars.
     EXPECT_EQ(base::getWinStarNum(1, 1.0f, 1, 77), 3);
     EXPECT_EQ(base::getWinStarNum(1, 1.0f, 0, 77), 1);
-    GameWorld::reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/host/C_To_Java.h"
 #include "game/host/HostRegistry.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -96,9 +97,18 @@ TEST_P(GoogleAdsCallbackTest, OneAnswerPerRequest) {
     EXPECT_FALSE(C_To_Java::isAdsRequested(kind));
 }
 
+// "kind 3 watched requested", "kind 0 skipped unasked", ...
+std::string answerName(const ::testing::TestParamInfo<std::tuple<int, int, bool>>& info) {
+    const auto [kind, succeed, requested] = info.param;
+    return eng::testsupport::toCaseName("kind " + std::to_string(kind) +
+                                        (succeed != 0 ? " watched" : " skipped") +
+                                        (requested ? " requested" : " unasked"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GoogleAdsCallbackTest,
                          ::testing::Combine(::testing::Range(0, 8), ::testing::Values(0, 1),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         answerName);
 
 class GoogleAdsAnswerTest : public AppFixture {};
 

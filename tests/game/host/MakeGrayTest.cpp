@@ -4,7 +4,8 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/scene/Sprite.h"
-#include "engine/testing/EngineHarness.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@ struct GreyCase {
     Pixel in;
     Pixel out;
 };
+
+void PrintTo(const GreyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Red is byte 0 and weighs 0.1, blue byte 2 and weighs 0.3; the sum is truncated.
 const GreyCase kGreyCases[] = {
@@ -41,19 +46,12 @@ TEST_P(GreyPixel, WeighsTheChannelsAndKeepsAlpha) {
     EXPECT_EQ(pixel, c.out) << c.name;
 }
 
-std::string caseName(const ::testing::TestParamInfo<GreyCase>& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(MakeGray, GreyPixel, ::testing::ValuesIn(kGreyCases), caseName);
+INSTANTIATE_TEST_SUITE_P(MakeGray, GreyPixel, ::testing::ValuesIn(kGreyCases),
+                         eng::testsupport::CaseName());
 
 class MakeGrayTest : public ::testing::Test {
 protected:
-    eng::EngineHarness engine;
+    eng::testsupport::GameHarness engine;
 };
 
 TEST_F(MakeGrayTest, CopiesAFrameOfAnAtlasIntoAGreyTextureOfItsOwn) {

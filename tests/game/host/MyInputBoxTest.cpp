@@ -12,6 +12,7 @@
 #include "game/player/TopDataLayer.h"
 #include "game/player/UserDataManager.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <cctype>
 
@@ -61,6 +62,10 @@ struct NameCase {
     std::string shown;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NameEntry : public MyInputBoxTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameEntry, ReturnStoresOrRestoresTheName) {
@@ -86,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"22 bytes", std::string(22, 'a'), "Old", true, "Old"},
                       NameCase{"eight wide characters", kEightWide, "Old", true, "Old"},
                       NameCase{"empty", "", "Old", false, "Old"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(MyInputBoxTest, TypingStopsAtTheLastWholeCharacterThatFits) {
     MyInputBox* box = addBox(21);

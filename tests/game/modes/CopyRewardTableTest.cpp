@@ -2,6 +2,7 @@
 #include "engine/testing/TemporaryDirectory.h"
 #include "game/modes/CopyRewardTable.h"
 #include "tests/game/modes/ModesFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <fstream>
 
@@ -51,6 +52,10 @@ struct RewardCase {
     std::map<int, int> list;
 };
 
+void PrintTo(const RewardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RewardLists : public ::testing::TestWithParam<RewardCase> {};
 
 TEST_P(RewardLists, ShowWhatTheStageStillGives) {
@@ -86,4 +91,5 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    false,
-                   {{0, 30}, {1, 150}, {2, 5}, {3, 2}, {4, 1}, {5, 1}, {6, 3}}}));
+                   {{0, 30}, {1, 150}, {2, 5}, {3, 2}, {4, 1}, {5, 1}, {6, 3}}}),
+    eng::testsupport::CaseName());

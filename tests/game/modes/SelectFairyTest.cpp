@@ -10,6 +10,7 @@
 #include "game/online/RequestServer.h"
 #include "game/player/UserXmlEncryption.h"
 #include "tests/game/modes/ModesFixture.h"
+#include "tests/support/CaseName.h"
 
 class SelectFairyTest : public ModesFixture {
 protected:
@@ -89,6 +90,10 @@ struct SnapCase {
     int row;
 };
 
+void PrintTo(const SnapCase& c, std::ostream* out) {
+    *out << "percent " << c.percent << " row " << c.row;
+}
+
 class SelectFairySnap : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(SelectFairySnap, GoesToTheNearestRow) {
@@ -99,12 +104,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectFairySnap,
                          ::testing::Values(SnapCase{0.0f, 0}, SnapCase{16.6f, 0},
                                            SnapCase{16.7f, 1}, SnapCase{49.9f, 1},
                                            SnapCase{50.1f, 2}, SnapCase{83.4f, 3},
-                                           SnapCase{100.0f, 3}, SnapCase{120.0f, 3}));
+                                           SnapCase{100.0f, 3}, SnapCase{120.0f, 3}),
+                         eng::testsupport::CaseName());
 
 struct ColourCase {
     int fairyId;
     int colour;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << "fairy " << c.fairyId << " colour " << c.colour;
+}
 
 class SelectFairyColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -115,7 +125,8 @@ TEST_P(SelectFairyColours, ComeFromTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Modes, SelectFairyColours,
                          ::testing::Values(ColourCase{100013, 1}, ColourCase{100002, 2},
                                            ColourCase{100007, 3}, ColourCase{100008, 4},
-                                           ColourCase{100016, 4}, ColourCase{99999, 3}));
+                                           ColourCase{100016, 4}, ColourCase{99999, 3}),
+                         eng::testsupport::CaseName());
 
 TEST_F(SelectFairyTest, ADragOnAListSnapsToTheNearestRowAndChoosesItsFairy) {
     SelectFairy* lineUp = openLineUp(1);
@@ -159,6 +170,10 @@ struct TitleCase {
     bool panel;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SelectFairyTitles : public SelectFairyTest,
                           public ::testing::WithParamInterface<TitleCase> {};
 
@@ -180,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectFairyTitles,
                          ::testing::Values(TitleCase{"story", 3, false, "-5", true},
                                            TitleCase{"boss", 0, true, "0", false},
                                            TitleCase{"endless", 0, false, "0", false},
-                                           TitleCase{"arena", -1, false, "0", false}));
+                                           TitleCase{"arena", -1, false, "0", false}),
+                         eng::testsupport::CaseName());
 
 TEST_F(SelectFairyTest, RewardsFillTheSlotsThatExistHalfASecondLater) {
     // copyReward.json, stage 1: exp 5, gold 100, diamonds 5, energy 1; no fairy.
@@ -259,6 +275,10 @@ struct EnergyCase {
     bool loads;
 };
 
+void PrintTo(const EnergyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SelectFairyEnergy : public SelectFairyTest,
                           public ::testing::WithParamInterface<EnergyCase> {};
 
@@ -290,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectFairyEnergy,
                          ::testing::Values(EnergyCase{"mineral with 9", 9, true, false},
                                            EnergyCase{"mineral with 10", 10, true, true},
                                            EnergyCase{"normal with 4", 4, false, false},
-                                           EnergyCase{"normal with 5", 5, false, true}));
+                                           EnergyCase{"normal with 5", 5, false, true}),
+                         eng::testsupport::CaseName());
 
 struct CallerCase {
     const char* name;
@@ -301,6 +322,10 @@ struct CallerCase {
     const char* stamp;
     int endlessSpent, arenaSpent;
 };
+
+void PrintTo(const CallerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SelectFairyCallers : public SelectFairyTest,
                            public ::testing::WithParamInterface<CallerCase> {};
@@ -329,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, SelectFairyCallers,
     ::testing::Values(CallerCase{"boss challenge", 0, true, 0, true, "lastChallengeBossTime", 0, 0},
                       CallerCase{"endless", 0, false, 0, false, "lastDarkTime", 1, 0},
-                      CallerCase{"arena", -3, false, -1, false, "lastArenaTime", 0, 1}));
+                      CallerCase{"arena", -3, false, -1, false, "lastArenaTime", 0, 1}),
+    eng::testsupport::CaseName());
 
 TEST_F(SelectFairyTest, TheRankButtonServesBossStagesAndOnlyItsOwnRequest) {
     SelectFairy* plain = openLineUp(3);

@@ -8,6 +8,7 @@
 #include "game/modes/SelectMode.h"
 #include "game/player/UserXmlEncryption.h"
 #include "tests/game/modes/ModesFixture.h"
+#include "tests/support/CaseName.h"
 
 class SelectMapTest : public ModesFixture {
 protected:
@@ -42,6 +43,10 @@ struct StateCase {
     long page;
 };
 
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SelectMapStates : public SelectMapTest, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(SelectMapStates, ButtonsAndPageFollowTheStars) {
@@ -68,13 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
             "boss is the frontier", 19, {{19, "open"}, {20, "frontier"}, {21, "locked"}}, 20, 0},
         StateCase{"page two", 22, {{20, "open"}, {23, "frontier"}}, 23, 1},
         StateCase{"all won", 25, {{24, "open"}, {25, "open"}}, 25, 1}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(SelectMapTest, StagesSitOnTheirPagesAndBossesWearTheirPicture) {
     winStages(20);
@@ -100,6 +99,10 @@ struct ModeButtonCase {
     bool mineralShown;
 };
 
+void PrintTo(const ModeButtonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SelectMapModeButtons : public SelectMapTest,
                              public ::testing::WithParamInterface<ModeButtonCase> {};
 
@@ -119,13 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeButtonCase{"mineral with 20 unlocked", 19, "mineralItem", {{10023, 1}}, false},
         ModeButtonCase{"mineral with 21 unlocked", 20, "mineralItem", {}, true},
         ModeButtonCase{"boss with 25 unlocked", 25, "bossItem", {{10023, 2}}, false}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(SelectMapTest, TheModeChecksUseTheNormalCountOfOpeningAndTheShownCountIsRebuilt) {
     winStages(22);
@@ -179,6 +176,10 @@ struct TouchCase {
     std::vector<std::pair<int, int>> toasts;
 };
 
+void PrintTo(const TouchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MapItemTouches : public SelectMapTest, public ::testing::WithParamInterface<TouchCase> {};
 
 TEST_P(MapItemTouches, OpenTheLineUpOnlyForAPlayableStage) {
@@ -216,13 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, MapItemTouches,
                                            TouchCase{"won boss stage", 20, 20, 0.0f, true, {}},
                                            TouchCase{"drag of 11 points", 0, 1, 11.0f, false, {}},
                                            TouchCase{"drag of 10 points", 0, 1, 10.0f, true, {}}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+                         eng::testsupport::CaseName());
 
 TEST_F(SelectMapTest, ABossStageOpensItsLineUpAsABossStage) {
     winStages(20);

@@ -13,6 +13,7 @@
 #include "game/screens/ShopLayer.h"
 #include "game/screens/SignInToReward.h"
 #include "tests/game/modes/ModesFixture.h"
+#include "tests/support/CaseName.h"
 
 class SelectModeTest : public ModesFixture {
 protected:
@@ -45,6 +46,10 @@ struct LockCase {
     const char* notice;
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SelectModeLocks : public SelectModeTest, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(SelectModeLocks, LevelAndSwitchDecide) {
@@ -75,13 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                SelectMode::Feature_Arena, 10040, "text_open04.png"},
                       LockCase{"level before the switch", 3, false, SelectMode::Feature_Arena,
                                10008, "text_open03.png"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST_F(SelectModeTest, ALockedFeatureIsGreyWithItsNoticeAndAnswersWithItsToast) {
     UserDataManager::setUserLevel(4);

@@ -5,7 +5,6 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/testing/EngineHarness.h"
 #include "game/app/LoadHelper.h"
 #include "game/content/DataPool.h"
 #include "game/host/C_To_Java.h"
@@ -14,6 +13,7 @@
 #include "game/online/VersionConfig.h"
 #include "game/player/UserDataManager.h"
 #include "game/player/UserXmlEncryption.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ protected:
         "NOTIFI_CONNECT_ARENA_ALLRANK_FAILED", "topDataRefreshGoldAndDiamond"};
 
     void SetUp() override {
-        resetGame();
-        m_engine = std::make_unique<eng::EngineHarness>();
+        m_engine = std::make_unique<eng::testsupport::GameHarness>();
         eng::FileUtils::getInstance()->setResourceRoot(GEMWALL_TEST_ASSETS);
         LoadHelper::loadSearchPathes();
         LoadHelper::loadData(false);
@@ -48,19 +47,7 @@ protected:
 
     void TearDown() override {
         eng::NotificationCenter::getInstance()->removeAllObservers(this);
-        RequestServer::setListener(nullptr);
         m_engine.reset();
-        resetGame();
-    }
-
-    static void resetGame() {
-        RequestServer::destroyInstance();
-        eng::HttpClient::destroyInstance();
-        VersionConfig::destroyInstance();
-        HostRegistry::destroyInstance();
-        DataPool::destroyInstance();
-        eng::UserDefault::destroyInstance();
-        RequestServer::setServerUrl(RequestServer::kDefaultServerUrl);
     }
 
     void setDevice(const std::string& id) {
@@ -95,5 +82,5 @@ protected:
     std::vector<std::string> m_posted;
 
 private:
-    std::unique_ptr<eng::EngineHarness> m_engine;
+    std::unique_ptr<eng::testsupport::GameHarness> m_engine;
 };

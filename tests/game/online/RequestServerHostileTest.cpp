@@ -1,6 +1,7 @@
 #include "OnlineFixture.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "tests/support/CaseName.h"
 #include "wire/Envelope.h"
 #include "wire/WireBase64.h"
 
@@ -28,6 +29,10 @@ struct HostileReply {
     bool refused = false;   // nothing listens
     bool timesOut = false;  // the reply never comes
 };
+
+void PrintTo(const HostileReply& c, std::ostream* out) {
+    *out << c.name;
+}
 
 LoopbackReply body(const std::string& text, int status = 200) {
     LoopbackReply reply;
@@ -114,13 +119,7 @@ TEST_P(HostileReplies, NeverStopTheGameNorGiveAFalseSuccess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Client, HostileReplies, ::testing::ValuesIn(hostileReplies()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : std::string(info.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         eng::testsupport::CaseName());
 
 // Replies carry the context of their own request: two submissions answered in reverse order
 // each mark their own score id.

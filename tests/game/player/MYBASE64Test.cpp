@@ -63,10 +63,6 @@ void PrintTo(const BadInputCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::ostream& operator<<(std::ostream& out, const BadInputCase& c) {
-    return out << c.name;
-}
-
 class Base64BadInput : public ::testing::TestWithParam<BadInputCase> {};
 
 TEST_P(Base64BadInput, StopsAtPaddingOrAForeignCharacter) {

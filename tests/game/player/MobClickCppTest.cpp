@@ -1,6 +1,6 @@
 #include "game/host/MobClickCpp.h"
 
-#include "engine/base/Log.h"
+#include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,10 @@ namespace {
 
 class MobClickCppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        umeng::MobClickCpp::clearEvents();
-        eng::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
-    }
-    void TearDown() override {
-        eng::setLogSink({});
-        umeng::MobClickCpp::clearEvents();
-    }
-    std::vector<std::string> m_lines;
+    const std::vector<std::string>& logLines() const { return m_world.logLines(); }
+
+private:
+    eng::testsupport::GameHarness m_world;
 };
 
 TEST_F(MobClickCppTest, TheBuildsKeyIsTwentyFourHexadecimalCharacters) {
@@ -38,8 +33,8 @@ TEST_F(MobClickCppTest, StartingLogsTheChannelButNeverTheKey) {
     ASSERT_EQ(umeng::MobClickCpp::getEvents().size(), 1u);
     EXPECT_EQ(umeng::MobClickCpp::getEvents()[0].name, "start");
     EXPECT_EQ(umeng::MobClickCpp::getEvents()[0].text, "UC");
-    ASSERT_FALSE(m_lines.empty());
-    for (const std::string& line : m_lines) EXPECT_EQ(line.find(key), std::string::npos) << line;
+    ASSERT_FALSE(logLines().empty());
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find(key), std::string::npos) << line;
 }
 
 TEST_F(MobClickCppTest, AMalformedKeyLeavesAnalyticsUnstarted) {
@@ -50,7 +45,7 @@ TEST_F(MobClickCppTest, AMalformedKeyLeavesAnalyticsUnstarted) {
     }
     umeng::MobClickCpp::doNotCallItFromYourCode(nullptr, nullptr);
     EXPECT_FALSE(umeng::MobClickCpp::isStarted());
-    for (const std::string& line : m_lines) {
+    for (const std::string& line : logLines()) {
         for (const char* key : bad) {
             if (*key != '\0') {
                 EXPECT_EQ(line.find(key), std::string::npos) << line;
@@ -98,7 +93,7 @@ TEST_F(MobClickCppTest, EveryCallIsRecordedInOrderWithItsArguments) {
         EXPECT_DOUBLE_EQ(events[i].price, expected[i].price) << i;
         EXPECT_EQ(events[i].source, expected[i].source) << i;
     }
-    EXPECT_EQ(m_lines.size(), events.size()) << "one log line per call";
+    EXPECT_EQ(logLines().size(), events.size()) << "one log line per call";
 
     umeng::MobClickCpp::clearEvents();
     EXPECT_TRUE(umeng::MobClickCpp::getEvents().empty());

@@ -182,10 +182,6 @@ void PrintTo(const CurrencyCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::ostream& operator<<(std::ostream& out, const CurrencyCase& c) {
-    return out << c.name;
-}
-
 class Currencies : public SoundMangerTest, public ::testing::WithParamInterface<CurrencyCase> {};
 
 TEST_P(Currencies, ChangeOnlyWhenTheBalanceStaysPositiveAndAskForTheSoundWhenTold) {

@@ -25,17 +25,6 @@ protected:
     static constexpr float kDtSec = 0.25f;
     static constexpr int kMaxEnergy = 30;
 
-    void SetUp() override {
-        AppFixture::SetUp();
-        umeng::MobClickCpp::clearEvents();
-        C_To_Java::clearAdsRequests();
-    }
-
-    void TearDown() override {
-        C_To_Java::clearAdsRequests();
-        AppFixture::TearDown();
-    }
-
     // A new menu scene on the mode selection (the bar with its side buttons), one frame in.
     TopDataLayer* openMenu() {
         MainScene* menu = MainScene::create(layerMode_SelectMode, 0);

@@ -5,6 +5,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scheduler.h"
 #include "engine/ui/ListView.h"
+#include "tests/support/CaseName.h"
 
 #include <climits>
 
@@ -19,8 +20,8 @@ struct FirstCountDownCase {
     int expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const FirstCountDownCase& c) {
-    return out << c.name;
+void PrintTo(const FirstCountDownCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 class FirstCountDown : public ::testing::TestWithParam<FirstCountDownCase> {};
@@ -51,13 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirstCountDownCase{"saved 0 is not trusted", false, 100, 0, 0, 260},
         FirstCountDownCase{"saved above 360 is not trusted", false, 100, 361, 0, 260},
         FirstCountDownCase{"saved negative is not trusted", false, 100, -5, 30, 260}),
-    [](const ::testing::TestParamInfo<FirstCountDownCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    eng::testsupport::CaseName());
 
 TEST(TopDataLayerRule, FirstCountDownStaysInRangeWhateverTheInputs) {
     const int64_t times[] = {INT64_MIN / 4, -86400, -1, 0, 1, 359, 360, 1798020000, INT64_MAX / 4};
@@ -81,6 +76,10 @@ struct FormatCase {
     const char* shown;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.seconds << " seconds show " << c.shown;
+}
+
 class CountDownFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(CountDownFormat, ShowsSecondsOrMinutesAndSeconds) {
@@ -91,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(TopDataLayer, CountDownFormat,
                          ::testing::Values(FormatCase{0, "0"}, FormatCase{2, "2"},
                                            FormatCase{59, "59"}, FormatCase{60, "1:00"},
                                            FormatCase{125, "2:05"}, FormatCase{300, "5:00"},
-                                           FormatCase{360, "6:00"}, FormatCase{600, "10:00"}));
+                                           FormatCase{360, "6:00"}, FormatCase{600, "10:00"}),
+                         eng::testsupport::CaseName());
 
 using TopDataEnergyTest = TopDataFixture;
 

@@ -8,6 +8,7 @@
 #include "game/host/HostRegistry.h"
 #include "game/online/VersionConfig.h"
 #include "game/screens/RewardView.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -166,6 +167,10 @@ struct ResumeCase {
     const char* shown;  // null: no wait label
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WaitResume : public TopDataFreeGoldTest, public ::testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(WaitResume, ANewBarResumesTheWaitFromTheLastReward) {
@@ -183,15 +188,15 @@ TEST_P(WaitResume, ANewBarResumesTheWaitFromTheLastReward) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TopDataLayer, WaitResume,
-    ::testing::Values(ResumeCase{"just_now", 0, 299, true, "5:00"},
-                      ResumeCase{"after_100_s", 100, 199, true, "3:20"},
-                      ResumeCase{"after_299_s", 299, 0, true, "1"},
-                      ResumeCase{"after_300_s", 300, 0, false, nullptr},
-                      ResumeCase{"clock_set_back", -50, 0, false, nullptr},
-                      ResumeCase{"clock_set_far_back", -86400, 0, false, nullptr}),
-    [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TopDataLayer, WaitResume,
+                         ::testing::Values(ResumeCase{"just_now", 0, 299, true, "5:00"},
+                                           ResumeCase{"after_100_s", 100, 199, true, "3:20"},
+                                           ResumeCase{"after_299_s", 299, 0, true, "1"},
+                                           ResumeCase{"after_300_s", 300, 0, false, nullptr},
+                                           ResumeCase{"clock_set_back", -50, 0, false, nullptr},
+                                           ResumeCase{"clock_set_far_back", -86400, 0, false,
+                                                      nullptr}),
+                         eng::testsupport::CaseName());
 
 TEST_F(TopDataFreeGoldTest, AfterResumingFromTheLastSecondTheLabelGoesAtTheNextStep) {
     UserXmlEncryption::setUserDataLongForKey("lastGetGoldTime", kNow - 299);

@@ -11,18 +11,12 @@
 #include "game/screens/ShopLayer.h"
 #include "game/screens/StandInPopup.h"
 #include "game/screens/VipPrivilege.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-std::string caseName(std::string name) {
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    }
-    return name;
-}
 
 eng::SpriteFrame* frameOf(eng::Node* widget) {
     auto* image = dynamic_cast<eng::ui::ImageView*>(widget);
@@ -117,6 +111,10 @@ struct PortraitCase {
     const char* frame;
 };
 
+void PrintTo(const PortraitCase& c, std::ostream* out) {
+    *out << "portrait " << c.id << " " << c.frame;
+}
+
 class Portraits : public TopDataFixture, public ::testing::WithParamInterface<PortraitCase> {};
 
 TEST_P(Portraits, LoadTheFrameOfTheirId) {
@@ -131,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(TopDataLayer, Portraits,
                          ::testing::Values(PortraitCase{5, "100005m.png"},
                                            PortraitCase{9, "100009m.png"},
                                            PortraitCase{10, "100010m.png"},
-                                           PortraitCase{13, "100013m.png"}));
+                                           PortraitCase{13, "100013m.png"}),
+                         eng::testsupport::CaseName());
 
 TEST_F(TopDataLayerTest, APortraitNotificationWithoutAnIdChangesNothing) {
     UserDataManager::setUserChoosedHead(7);
@@ -148,6 +147,10 @@ struct VipCase {
     const char* badge;
     const char* per;
 };
+
+void PrintTo(const VipCase& c, std::ostream* out) {
+    *out << "vip " << c.vipLevel << " exp " << c.storedExp;
+}
 
 class VipBadges : public TopDataFixture, public ::testing::WithParamInterface<VipCase> {};
 
@@ -171,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(TopDataLayer, VipBadges,
                          ::testing::Values(VipCase{0, 4, "vip_icon1.png", "4/10"},
                                            VipCase{1, 20, "vip_icon2.png", "20/50"},
                                            VipCase{5, 300, "vip_icon2.png", "300/1000"},
-                                           VipCase{6, 1000, "vip_icon2.png", "1000/1000"}));
+                                           VipCase{6, 1000, "vip_icon2.png", "1000/1000"}),
+                         eng::testsupport::CaseName());
 
 struct TaskCueCase {
     const char* name;
@@ -179,6 +183,10 @@ struct TaskCueCase {
     int stars;
     bool cue;
 };
+
+void PrintTo(const TaskCueCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TaskCue : public TopDataFixture, public ::testing::WithParamInterface<TaskCueCase> {};
 
@@ -208,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TaskCueCase{"endless taken", {"finishEndless", "receiveEnd"}, 0, false},
                       TaskCueCase{"gold mine", {"finishGoldeMine"}, 0, true},
                       TaskCueCase{"gold mine taken", {"finishGoldeMine", "receiveGold"}, 0, false}),
-    [](const ::testing::TestParamInfo<TaskCueCase>& info) { return caseName(info.param.name); });
+    eng::testsupport::CaseName());
 
 TEST_F(TopDataLayerTest, TheSignCueMarkShowsUntilTheFirstSignIn) {
     ASSERT_NE(openMenu(), nullptr);
@@ -258,6 +266,10 @@ struct SideCase {
     const char* screen;
 };
 
+void PrintTo(const SideCase& c, std::ostream* out) {
+    *out << c.button;
+}
+
 class SideButtons : public TopDataFixture, public ::testing::WithParamInterface<SideCase> {};
 
 TEST_P(SideButtons, OpenTheirScreenOnTheRunningScene) {
@@ -280,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SideCase{"turnTable", "LotteryScene"}, SideCase{"achieve", "Achieve"},
                       SideCase{"head", "UserView"}, SideCase{"vipBtn", "VipPrivilege"},
                       SideCase{"addGold", "ShopLayer"}, SideCase{"addPower", "ShopLayer"}),
-    [](const ::testing::TestParamInfo<SideCase>& info) { return caseName(info.param.button); });
+    eng::testsupport::CaseName());
 
 TEST_F(TopDataLayerTest, TheShopOpensOnTheGoldOrEnergyPageAndVipFromTheBar) {
     ASSERT_NE(openMenu(), nullptr);

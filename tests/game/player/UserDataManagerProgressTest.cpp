@@ -111,10 +111,6 @@ void PrintTo(const LevelCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::ostream& operator<<(std::ostream& out, const LevelCase& c) {
-    return out << c.name;
-}
-
 class LevelUps : public UserDataManagerProgressTest,
                  public ::testing::WithParamInterface<LevelCase> {};
 
@@ -184,10 +180,6 @@ struct VipCase {
 
 void PrintTo(const VipCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-std::ostream& operator<<(std::ostream& out, const VipCase& c) {
-    return out << c.name;
 }
 
 class VipGains : public UserDataManagerProgressTest,

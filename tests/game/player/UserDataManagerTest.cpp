@@ -196,10 +196,6 @@ void PrintTo(const CopyIdCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::ostream& operator<<(std::ostream& out, const CopyIdCase& c) {
-    return out << c.name;
-}
-
 class RaiseOnlyMarkers : public PlayerStoreFixture,
                          public ::testing::WithParamInterface<CopyIdCase> {};
 
@@ -230,10 +226,6 @@ struct ArenaCase {
 
 void PrintTo(const ArenaCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-std::ostream& operator<<(std::ostream& out, const ArenaCase& c) {
-    return out << c.name;
 }
 
 class ArenaRanks : public PlayerStoreFixture, public ::testing::WithParamInterface<ArenaCase> {};

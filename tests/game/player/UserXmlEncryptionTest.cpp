@@ -81,10 +81,6 @@ void PrintTo(const StoredTextCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::ostream& operator<<(std::ostream& out, const StoredTextCase& c) {
-    return out << c.name;
-}
-
 class StoredTextParsing : public UserXmlEncryptionTest,
                           public ::testing::WithParamInterface<StoredTextCase> {};
 
