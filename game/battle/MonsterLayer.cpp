@@ -43,6 +43,9 @@ bool MonsterLayer::init(int copyId, bool isBoss) {
         // The challenge has no waves: the layer counts as released from the start, so the
         // scene's 60 s clock runs as soon as the layer exists.
         m_active = true;
+        // Each challenge counts its waves from 1: a counter left by an earlier challenge of the
+        // same run would show its waves and make this battle depend on that one.
+        resetBossWaveCounter();
         startBossSpawner();
     } else if (copyId < 0) {
         m_isArenaMarker = true;

@@ -127,9 +127,10 @@ public:
     // skill sheets by skill type alone, else only those whose plist exists.
     std::vector<std::string> getWaveSheets(int ordinal, bool forUnload) const;
 
-    // The process-wide boss-challenge wave counter (starts at 1, never reset by a battle).
+    // The process-wide boss-challenge wave counter: 1 when a challenge begins, one more for each
+    // boss after the first; a revival goes on counting.
     static int getBossWaveCounter();
-    // Puts it back to 1, as at the start of the process; the game's reset (GameWorld) calls it.
+    // Puts it back to 1; a new challenge and the game's reset (GameWorld) call it.
     static void resetBossWaveCounter();
 
     // The running GameScene this layer belongs to, or null (tests may run it alone).

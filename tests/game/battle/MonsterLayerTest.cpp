@@ -308,6 +308,20 @@ TEST(MonsterBossChallenge, ABossEveryFiveSecondsInTheFirstThreeLanes) {
     EXPECT_EQ(ids.size(), 5u);
 }
 
+TEST(MonsterBossChallenge, EachChallengeCountsItsWavesFromOne) {
+    MonsterFixture f(waveTables({}));
+    UserXmlEncryption::setUserDataIntegerForKey("challengeBossId", 2);
+    MonsterLayer* first = f.makeLayer(0, true);
+    f.seconds(10.05f);
+    EXPECT_EQ(MonsterLayer::getBossWaveCounter(), 3);
+    first->removeFromParent();
+    // A second challenge in the same run starts again at wave 1.
+    f.makeLayer(0, true);
+    EXPECT_EQ(MonsterLayer::getBossWaveCounter(), 1);
+    f.seconds(5.05f);
+    EXPECT_EQ(MonsterLayer::getBossWaveCounter(), 2);
+}
+
 TEST(MonsterBossChallenge, AMissingBossRecordBringsNoBoss) {
     MonsterFixture f(waveTables({}));
     UserXmlEncryption::setUserDataIntegerForKey("challengeBossId", 77);
