@@ -145,5 +145,50 @@ TEST_F(TextureCacheTest, AddsAnImageUnderAKey) {
     EXPECT_EQ(cache->addImage(&empty, "empty"), nullptr);
 }
 
+// A picture is cached with the size its header gives; its pixels are decoded when first read,
+// once, and a copy made under a key waits as well.
+TEST_F(TextureCacheTest, APictureWaitsUndecodedUntilItsPixelsAreRead) {
+    writeFile(root / "ui/atlas.png", solidPng(8, 4, 0, 0, 90));
+    const uint64_t before = Image::getDecodeCount();
+    Texture2D* texture = cache->addImage("atlas.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 8);
+    EXPECT_EQ(texture->getPixelsHigh(), 4);
+    EXPECT_FALSE(texture->isDecoded());
+    EXPECT_EQ(Image::getDecodeCount(), before);
+
+    EXPECT_EQ(texture->getPixels()[2], 90);
+    EXPECT_TRUE(texture->isDecoded());
+    EXPECT_EQ(texture->getPixels().size(), 8u * 4u * 4u);
+    EXPECT_EQ(Image::getDecodeCount(), before + 1);
+
+    Image source;
+    ASSERT_TRUE(source.initWithImageFile("atlas.png"));
+    Texture2D* copy = cache->addImage(&source, "copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isDecoded());
+    EXPECT_FALSE(source.isDecoded());
+    EXPECT_EQ(copy->getPixels()[2], 90);
+    EXPECT_EQ(Image::getDecodeCount(), before + 2);
+}
+
+// A file whose body is damaged still loads: it is a transparent picture of its size, logged
+// once when its pixels are first read.
+TEST_F(TextureCacheTest, ADamagedBodyGivesATransparentPictureOfItsSize) {
+    std::vector<uint8_t> png = solidPng(6, 3, 255, 255, 255);
+    png[png.size() - 20] ^= 0x5A;  // inside the compressed data, before its checksum
+    writeFile(root / "ui/damaged.png", png);
+    LogCapture logs;
+    Texture2D* texture = cache->addImage("damaged.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 6);
+    EXPECT_EQ(logs.size(), 0u);
+    EXPECT_EQ(texture->getPixels(), std::vector<uint8_t>(6 * 3 * 4, 0));
+    EXPECT_EQ(texture->getPixels(), std::vector<uint8_t>(6 * 3 * 4, 0));
+    EXPECT_EQ(logs.count("Image: the pixels of " + (root / "ui/damaged.png")), 1) << logs.text();
+    EXPECT_EQ(logs.size(), 1u);
+    EXPECT_EQ(cache->addImage("damaged.png"), texture);
+}
+
 }  // namespace
 }  // namespace eng
