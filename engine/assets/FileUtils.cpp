@@ -104,6 +104,18 @@ void FileUtils::rebuildSearchDirectories() {
     }
     m_searchDirectories = std::move(dirs);
     m_resolvedNames.clear();
+    m_missingNames.clear();
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_resolvedNames.clear();
+    m_missingNames.clear();
+}
+
+void FileUtils::forgetMissingNames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_missingNames.clear();
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
@@ -177,6 +189,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
             if (isRegularFile(cached->second)) return cached->second;
             m_resolvedNames.erase(cached);
         }
+        if (m_missingNames.count(name) != 0) return {};
         resolver = m_resolver;
         dirsUsed = m_searchDirectories;
     }
@@ -186,11 +199,16 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         std::string fallback = resolver->fallbackName(name);
         if (!fallback.empty() && fallback != name) found = resolveOnSearchPaths(fallback);
     }
-    if (!found.empty() && !isAbsolutePath(name)) {
+    if (!isAbsolutePath(name)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Not cached when the folders or the resolver changed while resolving.
-        if (m_searchDirectories == dirsUsed && m_resolver == resolver)
-            m_resolvedNames[name] = found;
+        if (m_searchDirectories == dirsUsed && m_resolver == resolver) {
+            if (found.empty()) {
+                m_missingNames.insert(name);
+            } else {
+                m_resolvedNames[name] = found;
+            }
+        }
     }
     return found;
 }
@@ -254,6 +272,7 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
         ::unlink(tempPath.c_str());
         return false;
     }
+    forgetMissingNames();
     return true;
 }
 
@@ -266,6 +285,8 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
         log("FileUtils: cannot remove %s: %s", fullPath.c_str(), std::strerror(errno));
         return false;
     }
+    // A removed file may uncover another of its name in a later folder.
+    forgetMissingNames();
     return true;
 }
 
@@ -273,6 +294,7 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
     if (fullPath.empty()) return false;
     std::error_code error;
     std::filesystem::create_directories(fullPath, error);
+    forgetMissingNames();
     if (isDirectoryExist(fullPath)) return true;
     log("FileUtils: cannot create directory %s: %s", fullPath.c_str(), error.message().c_str());
     return false;
@@ -331,6 +353,7 @@ void FileUtils::setResolver(std::unique_ptr<FileResolver> resolver) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_resolver = std::move(resolver);
     m_resolvedNames.clear();
+    m_missingNames.clear();
 }
 
 FileResolver* FileUtils::getResolver() const {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -31,10 +32,15 @@ public:
 
     // Full path of an existing file: an absolute path that exists is returned as is;
     // otherwise root/name, then root/path/name for each search path in order; then the
-    // resolver's fallback name the same way. Empty when nothing exists. Results are cached
-    // per name while the file exists: a file created later in an earlier folder does not
-    // shadow one already found.
+    // resolver's fallback name the same way. Empty when nothing exists. Results for bare
+    // names are cached per name while the file exists: a file created later in an earlier
+    // folder does not shadow one already found. A bare name found nowhere is remembered as
+    // missing until this object writes, removes or creates a file or folder, the folders or
+    // the resolver change, or purgeCachedEntries() is called: a missing name looked for again
+    // (an animation's absent frames, every frame) costs no look through every folder.
     std::string fullPathForFilename(const std::string& name) const;
+    // Forgets every name found or missing; for files written behind this object's back.
+    void purgeCachedEntries();
     bool isFileExist(const std::string& name) const;
 
     // The whole file as raw bytes (name resolved as above); empty when missing or unreadable.
@@ -74,6 +80,8 @@ private:
     FileUtils();
     std::string resolveOnSearchPaths(const std::string& name) const;
     std::shared_ptr<FileResolver> currentResolver() const;
+    // After a write, removal or new folder: a name missing so far may exist now.
+    void forgetMissingNames() const;
     // Call with m_mutex held after the root or the search paths changed.
     void rebuildSearchDirectories();
 
@@ -87,6 +95,8 @@ private:
     // Bare names already resolved to an existing file. A hit is checked to still exist; the
     // cache is emptied whenever the root, the search paths or the resolver change.
     mutable std::unordered_map<std::string, std::string> m_resolvedNames;
+    // Bare names found in no folder, under either name, since the cache was last emptied.
+    mutable std::unordered_set<std::string> m_missingNames;
     std::string m_writablePath;
     std::shared_ptr<FileResolver> m_resolver;
 };

@@ -77,8 +77,8 @@ TEST_F(TextureCacheTest, MissingAndBadPicturesGiveNullLoggedOncePerName) {
     EXPECT_EQ(logs.count("Image: data is neither"), 1);
     EXPECT_EQ(cache->getTextureCount(), 0u);
 
-    // A missing picture that appears later is loaded.
-    writeFile(root / "absent.png", solidPng(1, 1, 0, 0, 0));
+    // A missing picture that appears later, written through the engine, is loaded.
+    FileUtils::getInstance()->writeDataToFile(solidPng(1, 1, 0, 0, 0), root / "absent.png");
     EXPECT_NE(cache->addImage("absent.png"), nullptr);
 }
 
