@@ -29,6 +29,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string withTrailingSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
@@ -103,19 +108,29 @@ void FileUtils::rebuildSearchDirectories() {
         dirs->push_back(withTrailingSlash(isAbsolutePath(path) ? path : m_resourceRoot + path));
     }
     m_searchDirectories = std::move(dirs);
+    m_presentDirectories.reset();
     m_resolvedNames.clear();
     m_missingNames.clear();
+    ++m_lookupGeneration;
 }
 
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_presentDirectories.reset();
     m_resolvedNames.clear();
     m_missingNames.clear();
+    ++m_lookupGeneration;
 }
 
 void FileUtils::forgetMissingNames() const {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_presentDirectories.reset();
     m_missingNames.clear();
+}
+
+uint64_t FileUtils::getLookupGeneration() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lookupGeneration;
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
@@ -159,13 +174,28 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
     return m_searchPaths;
 }
 
-std::string FileUtils::resolveOnSearchPaths(const std::string& name) const {
-    if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
-    std::shared_ptr<const std::vector<std::string>> dirs;
+std::shared_ptr<const std::vector<std::string>> FileUtils::presentDirectories() const {
+    std::shared_ptr<const std::vector<std::string>> all;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        dirs = m_searchDirectories;
+        if (m_presentDirectories != nullptr) return m_presentDirectories;
+        all = m_searchDirectories;
     }
+    auto present = std::make_shared<std::vector<std::string>>();
+    for (const std::string& dir : *all) {
+        // An empty root means the working folder, which is always there.
+        if (dir.empty() || isDirectory(dir)) present->push_back(dir);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_searchDirectories == all && m_presentDirectories == nullptr) {
+        m_presentDirectories = present;
+    }
+    return present;
+}
+
+std::string FileUtils::resolveOnSearchPaths(const std::string& name) const {
+    if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
+    const std::shared_ptr<const std::vector<std::string>> dirs = presentDirectories();
     for (const std::string& dir : *dirs) {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
@@ -301,8 +331,7 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
 }
 
 bool FileUtils::isDirectoryExist(const std::string& fullPath) const {
-    struct stat info;
-    return ::stat(fullPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return isDirectory(fullPath);
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dirPath, bool recursive) const {
@@ -354,6 +383,7 @@ void FileUtils::setResolver(std::unique_ptr<FileResolver> resolver) {
     m_resolver = std::move(resolver);
     m_resolvedNames.clear();
     m_missingNames.clear();
+    ++m_lookupGeneration;
 }
 
 FileResolver* FileUtils::getResolver() const {

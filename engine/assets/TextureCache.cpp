@@ -70,11 +70,21 @@ Texture2D* TextureCache::insertTexture(Image& image, const std::string& fullPath
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
-    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
+    FileUtils* files = FileUtils::getInstance();
+    const uint64_t generation = files->getLookupGeneration();
+    if (generation != m_namesGeneration) {
+        m_keyByName.clear();
+        m_namesGeneration = generation;
+    } else if (auto known = m_keyByName.find(name); known != m_keyByName.end()) {
+        auto cached = m_textures.find(known->second);
+        if (cached != m_textures.end()) return cached->second.get();
+    }
+    std::string fullPath = files->fullPathForFilename(name);
     if (fullPath.empty()) {
         reportFailure(name, "cannot find");
         return nullptr;
     }
+    m_keyByName[name] = fullPath;
     auto found = m_textures.find(fullPath);
     if (found != m_textures.end()) return found->second.get();
     if (m_undecodablePaths.count(fullPath) != 0) return nullptr;
@@ -145,6 +155,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_keyByName.clear();
     m_undecodablePaths.clear();
 }
 

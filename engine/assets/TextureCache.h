@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -34,7 +35,8 @@ public:
     // The texture of the picture name resolves to (FileUtils, with the resolver's fallback).
     // A second call with the same picture returns the same texture. nullptr when the picture
     // is missing or does not decode, logged once per name; a picture that failed to decode is
-    // not decoded again until removeAllTextures().
+    // not decoded again until removeAllTextures(). A name that gave a texture still cached gives
+    // it again without a look at the disk, until FileUtils' look-ups change (its generation).
     Texture2D* addImage(const std::string& name);
     // A texture made from a copy of image under key (its pixels decoded when first read, if
     // they still wait; the image is left as it was). When key is already cached that texture
@@ -129,6 +131,10 @@ private:
     Texture2D* completeRequest(AsyncRequest& request);
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
+    // The key each name passed to addImage resolved to, while FileUtils' look-up generation is
+    // m_namesGeneration: sprites made from file names every frame skip the file look-up.
+    std::unordered_map<std::string, std::string> m_keyByName;
+    uint64_t m_namesGeneration = 0;
     std::set<std::string> m_reportedNames;
     std::set<std::string> m_undecodablePaths;
 

@@ -154,7 +154,8 @@ class FileUtilsMissingName : public FileUtilsTest,
                              public ::testing::WithParamInterface<MissingNameCase> {};
 
 // A name found nowhere is remembered as missing, with no second look through the folders or the
-// resolver's fallback, until something that may make it exist happens.
+// resolver's fallback, until something that may make it exist happens. Folder "ui" does not
+// exist at the first look either, and is skipped until then.
 TEST_P(FileUtilsMissingName, IsRememberedUntilTheFileMayExist) {
     auto resolver = std::make_unique<RecordingResolver>();
     RecordingResolver* hooks = resolver.get();

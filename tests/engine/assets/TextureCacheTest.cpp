@@ -190,5 +190,20 @@ TEST_F(TextureCacheTest, ADamagedBodyGivesATransparentPictureOfItsSize) {
     EXPECT_EQ(cache->addImage("damaged.png"), texture);
 }
 
+// A name that gave a cached texture gives it again without looking at the disk (sprites are
+// made from file names every frame), until the file look-ups change.
+TEST_F(TextureCacheTest, ANameAlreadyLoadedSkipsTheFileLookUpUntilLookUpsChange) {
+    writeFile(root / "ui/gem.png", solidPng(2, 2, 9, 9, 9));
+    Texture2D* texture = cache->addImage("gem.png");
+    ASSERT_NE(texture, nullptr);
+    std::filesystem::remove(root / "ui/gem.png");
+    EXPECT_EQ(cache->addImage("gem.png"), texture);
+
+    FileUtils::getInstance()->purgeCachedEntries();
+    LogCapture logs;
+    EXPECT_EQ(cache->addImage("gem.png"), nullptr);
+    EXPECT_EQ(logs.count("TextureCache: cannot find gem.png"), 1);
+}
+
 }  // namespace
 }  // namespace eng
