@@ -255,7 +255,8 @@ TEST_P(TextureCacheBackgroundRead, DecodesOnTheLoaderOnlyWhileDecodingAhead) {
     } else {
         load("quick.png");
         cache->waitForAsyncDecodes(1);
-        stepUntilDelivered(1);
+        // Read or decoded, the load arrives with the first frame after it finished.
+        Director::getInstance()->mainLoop(kDtSec);
         ASSERT_EQ(deliveries.size(), 1u);
         texture = deliveries[0].texture;
     }
