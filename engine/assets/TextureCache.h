@@ -34,9 +34,11 @@ public:
 
     // The texture of the picture name resolves to (FileUtils, with the resolver's fallback).
     // A second call with the same picture returns the same texture. nullptr when the picture
-    // is missing or does not decode, logged once per name; a picture that failed to decode is
-    // not decoded again until removeAllTextures(). A name that gave a texture still cached gives
-    // it again without a look at the disk, until FileUtils' look-ups change (its generation).
+    // is missing or is no PNG or JPEG with a sound header, logged once per name; such a picture
+    // is not read again until removeAllTextures(). Only the header is read here: a body found
+    // damaged when the pixels are first read gives a transparent picture (see Image). A name
+    // that gave a texture still cached gives it again without a look at the disk, until
+    // FileUtils' look-ups change (its generation).
     Texture2D* addImage(const std::string& name);
     // A texture made from a copy of image under key (its pixels decoded when first read, if
     // they still wait; the image is left as it was). When key is already cached that texture
