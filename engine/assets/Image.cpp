@@ -18,6 +18,19 @@ const char* formatName(bool png) {
     return png ? "PNG" : "JPG";
 }
 
+// Whether length bytes can be a picture at all; a log line when not.
+bool acceptsLength(const uint8_t* data, size_t length) {
+    if (data == nullptr || length == 0) {
+        log("Image: no picture data");
+        return false;
+    }
+    if (length > static_cast<size_t>(INT_MAX)) {
+        log("Image: picture data too large (%zu bytes)", length);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint64_t Image::getDecodeCount() {
@@ -36,14 +49,15 @@ void Image::clear() {
 
 bool Image::initWithImageData(const uint8_t* data, size_t length) {
     clear();
-    if (data == nullptr || length == 0) {
-        log("Image: no picture data");
-        return false;
-    }
-    if (length > static_cast<size_t>(INT_MAX)) {
-        log("Image: picture data too large (%zu bytes)", length);
-        return false;
-    }
+    if (!acceptsLength(data, length)) return false;
+    return initWithEncodedBytes(std::vector<uint8_t>(data, data + length));
+}
+
+bool Image::initWithEncodedBytes(std::vector<uint8_t> bytes) {
+    clear();
+    const uint8_t* data = bytes.data();
+    const size_t length = bytes.size();
+    if (!acceptsLength(data, length)) return false;
     // Only the two formats the game ships are accepted; anything else is bad data.
     const Format format = formatOf(data, length);
     if (format == Format::None) {
@@ -65,7 +79,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
     m_heightPx = static_cast<int>(heightPx);
     m_format = format;
     m_source = std::string(type) + " data";
-    m_encoded.assign(data, data + length);
+    m_encoded = std::move(bytes);
     return true;
 }
 
@@ -82,7 +96,7 @@ bool Image::initWithImageFile(const std::string& name) {
         log("Image: %s is empty", fullPath.c_str());
         return false;
     }
-    if (!initWithImageData(bytes.data(), bytes.size())) {
+    if (!initWithEncodedBytes(std::move(bytes))) {
         log("Image: cannot load %s", fullPath.c_str());
         return false;
     }

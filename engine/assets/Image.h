@@ -53,6 +53,8 @@ private:
     enum class Format : uint8_t { None, Png, Jpeg };
 
     void clear();
+    // initWithImageData over bytes it keeps without a copy.
+    bool initWithEncodedBytes(std::vector<uint8_t> bytes);
     // Decodes m_encoded into m_rgba and drops it; transparent pixels when the body is damaged.
     bool decodePixels() const;
 
