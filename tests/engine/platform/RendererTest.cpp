@@ -344,10 +344,14 @@ TEST_F(RenderTest, AFilePictureDecodesOnItsFirstDrawAndADamagedOneDrawsTranspare
 }
 
 // Only a window's renderer has background loads decode their pixels: an offscreen one (tests,
-// screenshots) draws rarely, so its pictures decode when it first draws them.
+// screenshots) draws rarely, so its pictures decode when it first draws them. The window is one
+// of SDL's dummy video driver, which needs no display.
 TEST_F(RenderTest, BackgroundLoadsDecodeAheadWhileAWindowRendererLives) {
     EXPECT_FALSE(TextureCache::isDecodingAhead());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_TRUE(video) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("decode ahead", 0, 0, 64, 32, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
