@@ -29,6 +29,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string withTrailingSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
@@ -103,7 +108,29 @@ void FileUtils::rebuildSearchDirectories() {
         dirs->push_back(withTrailingSlash(isAbsolutePath(path) ? path : m_resourceRoot + path));
     }
     m_searchDirectories = std::move(dirs);
+    m_presentDirectories.reset();
     m_resolvedNames.clear();
+    m_missingNames.clear();
+    ++m_lookupGeneration;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_presentDirectories.reset();
+    m_resolvedNames.clear();
+    m_missingNames.clear();
+    ++m_lookupGeneration;
+}
+
+void FileUtils::forgetMissingNames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_presentDirectories.reset();
+    m_missingNames.clear();
+}
+
+uint64_t FileUtils::getLookupGeneration() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lookupGeneration;
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
@@ -147,13 +174,28 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
     return m_searchPaths;
 }
 
-std::string FileUtils::resolveOnSearchPaths(const std::string& name) const {
-    if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
-    std::shared_ptr<const std::vector<std::string>> dirs;
+std::shared_ptr<const std::vector<std::string>> FileUtils::presentDirectories() const {
+    std::shared_ptr<const std::vector<std::string>> all;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        dirs = m_searchDirectories;
+        if (m_presentDirectories != nullptr) return m_presentDirectories;
+        all = m_searchDirectories;
     }
+    auto present = std::make_shared<std::vector<std::string>>();
+    for (const std::string& dir : *all) {
+        // An empty root means the working folder, which is always there.
+        if (dir.empty() || isDirectory(dir)) present->push_back(dir);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_searchDirectories == all && m_presentDirectories == nullptr) {
+        m_presentDirectories = present;
+    }
+    return present;
+}
+
+std::string FileUtils::resolveOnSearchPaths(const std::string& name) const {
+    if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
+    const std::shared_ptr<const std::vector<std::string>> dirs = presentDirectories();
     for (const std::string& dir : *dirs) {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
@@ -177,6 +219,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
             if (isRegularFile(cached->second)) return cached->second;
             m_resolvedNames.erase(cached);
         }
+        if (m_missingNames.count(name) != 0) return {};
         resolver = m_resolver;
         dirsUsed = m_searchDirectories;
     }
@@ -186,11 +229,16 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         std::string fallback = resolver->fallbackName(name);
         if (!fallback.empty() && fallback != name) found = resolveOnSearchPaths(fallback);
     }
-    if (!found.empty() && !isAbsolutePath(name)) {
+    if (!isAbsolutePath(name)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Not cached when the folders or the resolver changed while resolving.
-        if (m_searchDirectories == dirsUsed && m_resolver == resolver)
-            m_resolvedNames[name] = found;
+        if (m_searchDirectories == dirsUsed && m_resolver == resolver) {
+            if (found.empty()) {
+                m_missingNames.insert(name);
+            } else {
+                m_resolvedNames[name] = found;
+            }
+        }
     }
     return found;
 }
@@ -254,6 +302,7 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
         ::unlink(tempPath.c_str());
         return false;
     }
+    forgetMissingNames();
     return true;
 }
 
@@ -266,6 +315,8 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
         log("FileUtils: cannot remove %s: %s", fullPath.c_str(), std::strerror(errno));
         return false;
     }
+    // A removed file may uncover another of its name in a later folder.
+    forgetMissingNames();
     return true;
 }
 
@@ -273,14 +324,14 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
     if (fullPath.empty()) return false;
     std::error_code error;
     std::filesystem::create_directories(fullPath, error);
+    forgetMissingNames();
     if (isDirectoryExist(fullPath)) return true;
     log("FileUtils: cannot create directory %s: %s", fullPath.c_str(), error.message().c_str());
     return false;
 }
 
 bool FileUtils::isDirectoryExist(const std::string& fullPath) const {
-    struct stat info;
-    return ::stat(fullPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return isDirectory(fullPath);
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dirPath, bool recursive) const {
@@ -331,6 +382,8 @@ void FileUtils::setResolver(std::unique_ptr<FileResolver> resolver) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_resolver = std::move(resolver);
     m_resolvedNames.clear();
+    m_missingNames.clear();
+    ++m_lookupGeneration;
 }
 
 FileResolver* FileUtils::getResolver() const {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -31,10 +32,20 @@ public:
 
     // Full path of an existing file: an absolute path that exists is returned as is;
     // otherwise root/name, then root/path/name for each search path in order; then the
-    // resolver's fallback name the same way. Empty when nothing exists. Results are cached
-    // per name while the file exists: a file created later in an earlier folder does not
-    // shadow one already found.
+    // resolver's fallback name the same way. Empty when nothing exists. Results for bare
+    // names are cached per name while the file exists: a file created later in an earlier
+    // folder does not shadow one already found. A bare name found nowhere is remembered as
+    // missing until this object writes, removes or creates a file or folder, the folders or
+    // the resolver change, or purgeCachedEntries() is called: a missing name looked for again
+    // (an animation's absent frames, every frame) costs no look through every folder.
     std::string fullPathForFilename(const std::string& name) const;
+    // Forgets every name found or missing and which search folders exist; for files and
+    // folders made behind this object's back. A search folder that does not exist when a name
+    // is first looked for is skipped until then (or until this object writes or creates one).
+    void purgeCachedEntries();
+    // Changes whenever a name may resolve to another file than before (the root, the search
+    // paths or the resolver changed, or the caches were purged); for caches keyed by name.
+    uint64_t getLookupGeneration() const;
     bool isFileExist(const std::string& name) const;
 
     // The whole file as raw bytes (name resolved as above); empty when missing or unreadable.
@@ -73,7 +84,11 @@ public:
 private:
     FileUtils();
     std::string resolveOnSearchPaths(const std::string& name) const;
+    // The search directories that exist, in order; found once, then kept until a cache reset.
+    std::shared_ptr<const std::vector<std::string>> presentDirectories() const;
     std::shared_ptr<FileResolver> currentResolver() const;
+    // After a write, removal or new folder: a name missing so far may exist now.
+    void forgetMissingNames() const;
     // Call with m_mutex held after the root or the search paths changed.
     void rebuildSearchDirectories();
 
@@ -84,9 +99,14 @@ private:
     // The folders a bare name is looked for in, in order, each ending with '/': the root, then
     // the search paths. Replaced, never changed, so a reader keeps a consistent list.
     std::shared_ptr<const std::vector<std::string>> m_searchDirectories;
+    // Those of them that exist, or null until the next look-up finds them.
+    mutable std::shared_ptr<const std::vector<std::string>> m_presentDirectories;
+    uint64_t m_lookupGeneration = 0;
     // Bare names already resolved to an existing file. A hit is checked to still exist; the
     // cache is emptied whenever the root, the search paths or the resolver change.
     mutable std::unordered_map<std::string, std::string> m_resolvedNames;
+    // Bare names found in no folder, under either name, since the cache was last emptied.
+    mutable std::unordered_set<std::string> m_missingNames;
     std::string m_writablePath;
     std::shared_ptr<FileResolver> m_resolver;
 };

@@ -8,10 +8,15 @@ Texture2D* Texture2D::create(int widthPx, int heightPx, std::vector<uint8_t> rgb
         rgba.size() != static_cast<size_t>(widthPx) * static_cast<size_t>(heightPx) * 4) {
         return nullptr;
     }
+    Image image;
+    image.initWithRawData(widthPx, heightPx, std::move(rgba));
+    return createWithImage(std::move(image), std::move(path));
+}
+
+Texture2D* Texture2D::createWithImage(Image image, std::string path) {
+    if (image.isEmpty()) return nullptr;
     auto* texture = new Texture2D();
-    texture->m_widthPx = widthPx;
-    texture->m_heightPx = heightPx;
-    texture->m_rgba = std::move(rgba);
+    texture->m_image = std::move(image);
     texture->m_path = std::move(path);
     texture->autorelease();
     return texture;

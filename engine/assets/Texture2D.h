@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Image.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -10,22 +11,31 @@
 namespace eng {
 
 // A picture in memory: straight (not premultiplied) RGBA8 pixels, rows top to bottom.
-// The renderer uploads it to the GPU lazily and keeps its handle in the texture.
+// Its size is known at once; the pixels of a picture read from a file are decoded the first
+// time they are read (getPixels), which the renderer does when it first draws the texture.
+// The renderer uploads it to the GPU lazily and keeps its handle in the texture. Main thread
+// only.
 class Texture2D : public Ref {
 public:
     // Takes the pixels; width * height * 4 bytes. Returns an autoreleased texture, or nullptr
     // when the sizes do not match the buffer.
     static Texture2D* create(int widthPx, int heightPx, std::vector<uint8_t> rgba,
                              std::string path = {});
+    // Takes image, decoded or not. Returns an autoreleased texture, or nullptr for an empty
+    // image.
+    static Texture2D* createWithImage(Image image, std::string path = {});
     ~Texture2D() override;
 
-    int getPixelsWide() const { return m_widthPx; }
-    int getPixelsHigh() const { return m_heightPx; }
+    int getPixelsWide() const { return m_image.getWidth(); }
+    int getPixelsHigh() const { return m_image.getHeight(); }
     // Size in design units (one unit per pixel).
     Size getContentSize() const {
-        return {static_cast<float>(m_widthPx), static_cast<float>(m_heightPx)};
+        return {static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh())};
     }
-    const std::vector<uint8_t>& getPixels() const { return m_rgba; }
+    // The pixels, decoded first if they wait (transparent when the file's body is damaged).
+    const std::vector<uint8_t>& getPixels() const { return m_image.getPixels(); }
+    // False while the pixels wait to be decoded.
+    bool isDecoded() const { return m_image.isDecoded(); }
     // The full path the texture was loaded from (its cache key), or empty.
     const std::string& getPath() const { return m_path; }
 
@@ -35,9 +45,7 @@ public:
 
 private:
     Texture2D() = default;
-    int m_widthPx = 0;
-    int m_heightPx = 0;
-    std::vector<uint8_t> m_rgba;
+    Image m_image;
     std::string m_path;
     void* m_rendererHandle = nullptr;
     void (*m_freeHandle)(void*) = nullptr;

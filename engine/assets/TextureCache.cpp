@@ -17,6 +17,7 @@ uint64_t s_nextGeneration = 1;
 }  // namespace
 
 TextureCache* TextureCache::s_instance = nullptr;
+int TextureCache::s_decodeAheadHolds = 0;
 
 TextureCache* TextureCache::getInstance() {
     if (s_instance == nullptr) s_instance = new TextureCache();
@@ -49,21 +50,41 @@ void TextureCache::reportFailure(const std::string& name, const char* reason) {
     }
 }
 
+void TextureCache::holdDecodingAhead() {
+    ++s_decodeAheadHolds;
+}
+
+void TextureCache::releaseDecodingAhead() {
+    if (s_decodeAheadHolds > 0) --s_decodeAheadHolds;
+}
+
+bool TextureCache::isDecodingAhead() {
+    return s_decodeAheadHolds > 0;
+}
+
 Texture2D* TextureCache::insertTexture(Image& image, const std::string& fullPath) {
-    int widthPx = image.getWidth();
-    int heightPx = image.getHeight();
-    Texture2D* texture = Texture2D::create(widthPx, heightPx, image.releasePixels(), fullPath);
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), fullPath);
     if (texture == nullptr) return nullptr;
     m_textures[fullPath] = texture;
     return texture;
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
-    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
+    FileUtils* files = FileUtils::getInstance();
+    const uint64_t generation = files->getLookupGeneration();
+    if (generation != m_namesGeneration) {
+        m_keyByName.clear();
+        m_namesGeneration = generation;
+    } else if (auto known = m_keyByName.find(name); known != m_keyByName.end()) {
+        auto cached = m_textures.find(known->second);
+        if (cached != m_textures.end()) return cached->second.get();
+    }
+    std::string fullPath = files->fullPathForFilename(name);
     if (fullPath.empty()) {
         reportFailure(name, "cannot find");
         return nullptr;
     }
+    m_keyByName[name] = fullPath;
     auto found = m_textures.find(fullPath);
     if (found != m_textures.end()) return found->second.get();
     if (m_undecodablePaths.count(fullPath) != 0) return nullptr;
@@ -100,8 +121,7 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
         log("TextureCache: no picture given for %s", key.c_str());
         return nullptr;
     }
-    Image copy;
-    copy.initWithRawData(image->getWidth(), image->getHeight(), image->getPixels());
+    Image copy = *image;
     return insertTexture(copy, key);
 }
 
@@ -135,6 +155,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_keyByName.clear();
     m_undecodablePaths.clear();
 }
 
@@ -186,6 +207,8 @@ void TextureCache::runLoader() {
         // Only FileUtils (thread-safe reads) and the resolver's picture hook run here.
         Image image;
         bool ok = image.initWithImageFile(job->fullPath);
+        // A damaged body still gives a picture (transparent, logged), as on the main thread.
+        if (ok && job->decodePixels) image.decode();
         {
             std::lock_guard<std::mutex> lock(m_asyncMutex);
             job->image = std::move(image);

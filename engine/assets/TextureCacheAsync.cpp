@@ -26,6 +26,7 @@ void TextureCache::addImageAsync(const std::string& name,
         }
         if (request->leader == nullptr) {
             request->needsDecode = true;
+            request->decodePixels = isDecodingAhead();
             startLoaders();
             {
                 std::lock_guard<std::mutex> lock(m_asyncMutex);
@@ -50,6 +51,7 @@ void TextureCache::prefetchImage(const std::string& name) {
     request->name = name;
     request->fullPath = fullPath;
     request->needsDecode = true;
+    request->decodePixels = isDecodingAhead();
     m_prefetches[fullPath] = request;
     startLoaders();
     {

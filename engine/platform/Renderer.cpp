@@ -1,6 +1,7 @@
 #include "engine/platform/Renderer.h"
 
 #include "engine/assets/Texture2D.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -78,9 +79,14 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* win
     SDL_GetRendererOutputSize(m_renderer, &m_outputWidthPx, &m_outputHeightPx);
     m_targetHeightPx = m_outputHeightPx;
     liveRenderers().push_back(this);
+    // A window draws every frame: pictures loaded in the background are decoded there too, so
+    // the frame that first shows one does not wait for its pixels.
+    m_holdsDecodingAhead = window != nullptr;
+    if (m_holdsDecodingAhead) TextureCache::holdDecodingAhead();
 }
 
 Renderer::~Renderer() {
+    if (m_holdsDecodingAhead) TextureCache::releaseDecodingAhead();
     liveRenderers().erase(std::remove(liveRenderers().begin(), liveRenderers().end(), this),
                           liveRenderers().end());
     SDL_DestroyRenderer(m_renderer);
@@ -259,6 +265,7 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
         log("Renderer: cannot upload '%s': %s", texture->getPath().c_str(), SDL_GetError());
         return nullptr;
     }
+    // The first upload decodes the pixels of a picture read from a file.
     SDL_UpdateTexture(sdlTexture, nullptr, texture->getPixels().data(),
                       texture->getPixelsWide() * 4);
     texture->setRendererHandle(new TextureHandle{m_id, sdlTexture}, freeTextureHandle);

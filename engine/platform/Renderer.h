@@ -113,6 +113,8 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // the offscreen target, or null in a window
     SDL_Window* m_window = nullptr;
+    // A window's renderer has the texture cache decode background loads ahead while it lives.
+    bool m_holdsDecodingAhead = false;
     uint64_t m_id = 0;
     int m_outputWidthPx = 0;
     int m_outputHeightPx = 0;

@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::startEngine();
     eng::Image image;
-    image.initWithImageData(data, size);
+    // A sound header keeps the bytes; their pixels are decoded on the first read.
+    if (image.initWithImageData(data, size)) image.decode();
     return 0;
 }

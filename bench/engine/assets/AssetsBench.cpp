@@ -5,8 +5,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/testing/TemporaryDirectory.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <tinyxml2.h>
@@ -83,53 +81,52 @@ std::vector<uint8_t> picturePng(int sidePx = kPicturePx) {
     return image.encodePng();
 }
 
-// Baseline: SDL_image's own decode to a surface, without conversion or copy.
-void BM_SdlDecodePng256(benchmark::State& state) {
-    std::vector<uint8_t> png = picturePng();
-    for (auto _ : state) {
-        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, "PNG");
-        benchmark::DoNotOptimize(surface);
-        SDL_FreeSurface(surface);
-    }
-}
-BENCHMARK(BM_SdlDecodePng256)->Unit(benchmark::kMicrosecond);
-
-// The engine's decode: signature check, decode, RGBA conversion and copy into the image.
+// The engine's full decode: structure and header checks, then the pixels decoded to RGBA.
 void BM_ImageDecodePng256(benchmark::State& state) {
     std::vector<uint8_t> png = picturePng();
     for (auto _ : state) {
         eng::Image image;
-        benchmark::DoNotOptimize(image.initWithImageData(png.data(), png.size()));
+        image.initWithImageData(png.data(), png.size());
+        benchmark::DoNotOptimize(image.decode());
     }
 }
 BENCHMARK(BM_ImageDecodePng256)->Unit(benchmark::kMicrosecond);
 
-// The same pair on a 1024 x 1024 picture of many data chunks: the chunk walk before decoding
-// is the difference between the two.
-void BM_SdlDecodePng1024(benchmark::State& state) {
+// A 1024 x 1024 atlas read from its file as a headless run reads it: the bytes, the chunk walk
+// and the header, its pixels left to decode when something draws or reads them.
+void BM_ImageHeaderOnlyFilePng1024(benchmark::State& state) {
+    BenchDir dir;
+    eng::FileUtils::destroyInstance();
+    eng::FileUtils::getInstance()->setResourceRoot(dir.path());
     std::vector<uint8_t> png = picturePng(1024);
-    for (auto _ : state) {
-        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, "PNG");
-        benchmark::DoNotOptimize(surface);
-        SDL_FreeSurface(surface);
-    }
-}
-BENCHMARK(BM_SdlDecodePng1024)->Unit(benchmark::kMillisecond);
-
-void BM_ImageDecodePng1024(benchmark::State& state) {
-    std::vector<uint8_t> png = picturePng(1024);
+    writeFile(dir.path() + "atlas.png", std::string(png.begin(), png.end()));
     for (auto _ : state) {
         eng::Image image;
-        benchmark::DoNotOptimize(image.initWithImageData(png.data(), png.size()));
+        benchmark::DoNotOptimize(image.initWithImageFile("atlas.png"));
     }
+    eng::FileUtils::destroyInstance();
 }
-BENCHMARK(BM_ImageDecodePng1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageHeaderOnlyFilePng1024)->Unit(benchmark::kMicrosecond);
 
-// A 1024 x 1024 picture cut in the middle of its data: refused by the chunk walk. SDL_image
-// alone does not return from such a file (it reads zeros past the end), so it has no
-// baseline here.
+// Baseline: the same file read and its pixels decoded, as every load did before pictures
+// waited for their first read.
+void BM_ImageFullDecodeFilePng1024(benchmark::State& state) {
+    BenchDir dir;
+    eng::FileUtils::destroyInstance();
+    eng::FileUtils::getInstance()->setResourceRoot(dir.path());
+    std::vector<uint8_t> png = picturePng(1024);
+    writeFile(dir.path() + "atlas.png", std::string(png.begin(), png.end()));
+    for (auto _ : state) {
+        eng::Image image;
+        image.initWithImageFile("atlas.png");
+        benchmark::DoNotOptimize(image.decode());
+    }
+    eng::FileUtils::destroyInstance();
+}
+BENCHMARK(BM_ImageFullDecodeFilePng1024)->Unit(benchmark::kMicrosecond);
+
+// A 1024 x 1024 picture cut in the middle of its data: refused by the chunk walk (the decoder
+// alone would not return from such a file: it reads zeros past the end).
 void BM_ImageRefuseCutPng1024(benchmark::State& state) {
     std::vector<uint8_t> png = picturePng(1024);
     png.resize(png.size() / 2);

@@ -58,6 +58,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lines.size();
     }
+    // Every line, one a line, for failure messages.
+    std::string text() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string all;
+        for (const std::string& line : m_lines) all += line + "\n";
+        return all;
+    }
 
 private:
     mutable std::mutex m_mutex;

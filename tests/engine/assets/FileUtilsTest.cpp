@@ -140,6 +140,61 @@ TEST_F(FileUtilsTest, RememberedLookupsFollowRemovalsAndSearchPathChanges) {
     EXPECT_EQ(files->fullPathForFilename("y.txt"), "");
 }
 
+struct MissingNameCase {
+    const char* label;
+    // Makes "late.txt" appear in folder "ui" (searched) one way or another.
+    void (*appear)(FileUtils& files, const TempDir& root);
+};
+
+void PrintTo(const MissingNameCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class FileUtilsMissingName : public FileUtilsTest,
+                             public ::testing::WithParamInterface<MissingNameCase> {};
+
+// A name found nowhere is remembered as missing, with no second look through the folders or the
+// resolver's fallback, until something that may make it exist happens. Folder "ui" does not
+// exist at the first look either, and is skipped until then.
+TEST_P(FileUtilsMissingName, IsRememberedUntilTheFileMayExist) {
+    auto resolver = std::make_unique<RecordingResolver>();
+    RecordingResolver* hooks = resolver.get();
+    files->setResolver(std::move(resolver));
+    files->addSearchPath("ui");
+    EXPECT_EQ(files->fullPathForFilename("late.txt"), "");
+    EXPECT_EQ(files->fullPathForFilename("late.txt"), "");
+    EXPECT_EQ(hooks->fallbackCalls, (std::vector<std::string>{"late.txt"}));
+
+    GetParam().appear(*files, root);
+    EXPECT_EQ(files->fullPathForFilename("late.txt"), root / "ui/late.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileUtils, FileUtilsMissingName,
+    ::testing::Values(MissingNameCase{"written through it",
+                                      [](FileUtils& files, const TempDir& root) {
+                                          files.createDirectory(root / "ui");
+                                          files.writeStringToFile("x", root / "ui/late.txt");
+                                      }},
+                      MissingNameCase{"written behind its back then purged",
+                                      [](FileUtils& files, const TempDir& root) {
+                                          writeFile(root / "ui/late.txt", std::string("x"));
+                                          EXPECT_EQ(files.fullPathForFilename("late.txt"), "");
+                                          files.purgeCachedEntries();
+                                      }},
+                      MissingNameCase{"another file removed through it",
+                                      [](FileUtils& files, const TempDir& root) {
+                                          writeFile(root / "ui/late.txt", std::string("x"));
+                                          writeFile(root / "other.txt", std::string("x"));
+                                          files.removeFile(root / "other.txt");
+                                      }},
+                      MissingNameCase{"a search path added",
+                                      [](FileUtils& files, const TempDir& root) {
+                                          writeFile(root / "ui/late.txt", std::string("x"));
+                                          files.addSearchPath("more");
+                                      }}),
+    eng::testsupport::CaseName());
+
 TEST_F(FileUtilsTest, RelativeRootBecomesAbsoluteWithTrailingSlash) {
     files->setResourceRoot("some/relative/../dir");
     const std::string& resolved = files->getResourceRoot();

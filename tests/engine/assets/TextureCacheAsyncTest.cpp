@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseName.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -224,6 +226,57 @@ TEST_F(TextureCacheAsyncTest, CallbackMayDestroyTheCache) {
     for (int frame = 0; frame < 3; ++frame) Director::getInstance()->mainLoop(kDtSec);
     EXPECT_EQ(calls, 1);
 }
+
+struct BackgroundReadCase {
+    const char* label;
+    bool prefetch;     // prefetchImage then addImage, else addImageAsync
+    bool decodeAhead;  // a window's renderer holds decoding ahead
+};
+
+void PrintTo(const BackgroundReadCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class TextureCacheBackgroundRead : public TextureCacheAsyncTest,
+                                   public ::testing::WithParamInterface<BackgroundReadCase> {};
+
+// Headless, a loader reads the file and its header only; while a window draws, it decodes the
+// pixels too, so drawing them later waits for nothing.
+TEST_P(TextureCacheBackgroundRead, DecodesOnTheLoaderOnlyWhileDecodingAhead) {
+    const BackgroundReadCase& c = GetParam();
+    m_gate->open();
+    if (c.decodeAhead) TextureCache::holdDecodingAhead();
+    const uint64_t before = Image::getDecodeCount();
+    Texture2D* texture = nullptr;
+    if (c.prefetch) {
+        cache->prefetchImage("quick.png");
+        cache->waitForAsyncDecodes(1);
+        texture = cache->addImage("quick.png");
+    } else {
+        load("quick.png");
+        cache->waitForAsyncDecodes(1);
+        // Read or decoded, the load arrives with the first frame after it finished.
+        Director::getInstance()->mainLoop(kDtSec);
+        ASSERT_EQ(deliveries.size(), 1u);
+        texture = deliveries[0].texture;
+    }
+    if (c.decodeAhead) TextureCache::releaseDecodingAhead();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(texture->isDecoded(), c.decodeAhead);
+    EXPECT_EQ(Image::getDecodeCount(), before + (c.decodeAhead ? 1 : 0));
+    EXPECT_EQ(texture->getPixels()[0], 20);
+    EXPECT_EQ(Image::getDecodeCount(), before + 1);
+    EXPECT_FALSE(TextureCache::isDecodingAhead());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextureCache, TextureCacheBackgroundRead,
+                         ::testing::Values(BackgroundReadCase{"load headless", false, false},
+                                           BackgroundReadCase{"load beside a window", false, true},
+                                           BackgroundReadCase{"prefetch headless", true, false},
+                                           BackgroundReadCase{"prefetch beside a window", true,
+                                                              true}),
+                         eng::testsupport::CaseName());
 
 }  // namespace
 }  // namespace eng

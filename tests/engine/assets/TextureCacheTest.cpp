@@ -77,8 +77,8 @@ TEST_F(TextureCacheTest, MissingAndBadPicturesGiveNullLoggedOncePerName) {
     EXPECT_EQ(logs.count("Image: data is neither"), 1);
     EXPECT_EQ(cache->getTextureCount(), 0u);
 
-    // A missing picture that appears later is loaded.
-    writeFile(root / "absent.png", solidPng(1, 1, 0, 0, 0));
+    // A missing picture that appears later, written through the engine, is loaded.
+    FileUtils::getInstance()->writeDataToFile(solidPng(1, 1, 0, 0, 0), root / "absent.png");
     EXPECT_NE(cache->addImage("absent.png"), nullptr);
 }
 
@@ -143,6 +143,66 @@ TEST_F(TextureCacheTest, AddsAnImageUnderAKey) {
     EXPECT_EQ(cache->addImage(nullptr, "other"), nullptr);
     Image empty;
     EXPECT_EQ(cache->addImage(&empty, "empty"), nullptr);
+}
+
+// A picture is cached with the size its header gives; its pixels are decoded when first read,
+// once, and a copy made under a key waits as well.
+TEST_F(TextureCacheTest, APictureWaitsUndecodedUntilItsPixelsAreRead) {
+    writeFile(root / "ui/atlas.png", solidPng(8, 4, 0, 0, 90));
+    const uint64_t before = Image::getDecodeCount();
+    Texture2D* texture = cache->addImage("atlas.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 8);
+    EXPECT_EQ(texture->getPixelsHigh(), 4);
+    EXPECT_FALSE(texture->isDecoded());
+    EXPECT_EQ(Image::getDecodeCount(), before);
+
+    EXPECT_EQ(texture->getPixels()[2], 90);
+    EXPECT_TRUE(texture->isDecoded());
+    EXPECT_EQ(texture->getPixels().size(), 8u * 4u * 4u);
+    EXPECT_EQ(Image::getDecodeCount(), before + 1);
+
+    Image source;
+    ASSERT_TRUE(source.initWithImageFile("atlas.png"));
+    Texture2D* copy = cache->addImage(&source, "copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isDecoded());
+    EXPECT_FALSE(source.isDecoded());
+    EXPECT_EQ(copy->getPixels()[2], 90);
+    EXPECT_EQ(Image::getDecodeCount(), before + 2);
+}
+
+// A file whose body is damaged still loads: it is a transparent picture of its size, logged
+// once when its pixels are first read.
+TEST_F(TextureCacheTest, ADamagedBodyGivesATransparentPictureOfItsSize) {
+    std::vector<uint8_t> png = solidPng(6, 3, 255, 255, 255);
+    png[png.size() - 20] ^= 0x5A;  // inside the compressed data, before its checksum
+    writeFile(root / "ui/damaged.png", png);
+    LogCapture logs;
+    Texture2D* texture = cache->addImage("damaged.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 6);
+    EXPECT_EQ(logs.size(), 0u);
+    EXPECT_EQ(texture->getPixels(), std::vector<uint8_t>(6 * 3 * 4, 0));
+    EXPECT_EQ(texture->getPixels(), std::vector<uint8_t>(6 * 3 * 4, 0));
+    EXPECT_EQ(logs.count("Image: the pixels of " + (root / "ui/damaged.png")), 1) << logs.text();
+    EXPECT_EQ(logs.size(), 1u);
+    EXPECT_EQ(cache->addImage("damaged.png"), texture);
+}
+
+// A name that gave a cached texture gives it again without looking at the disk (sprites are
+// made from file names every frame), until the file look-ups change.
+TEST_F(TextureCacheTest, ANameAlreadyLoadedSkipsTheFileLookUpUntilLookUpsChange) {
+    writeFile(root / "ui/gem.png", solidPng(2, 2, 9, 9, 9));
+    Texture2D* texture = cache->addImage("gem.png");
+    ASSERT_NE(texture, nullptr);
+    std::filesystem::remove(root / "ui/gem.png");
+    EXPECT_EQ(cache->addImage("gem.png"), texture);
+
+    FileUtils::getInstance()->purgeCachedEntries();
+    LogCapture logs;
+    EXPECT_EQ(cache->addImage("gem.png"), nullptr);
+    EXPECT_EQ(logs.count("TextureCache: cannot find gem.png"), 1);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "tests/engine/platform/RenderTestSupport.h"
 
+#include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrame.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/CaseName.h"
+
+#include <SDL.h>
 
 namespace eng {
 namespace {
@@ -295,6 +299,72 @@ TEST_F(RenderTest, AFrameOfAnotherShapeIsFittedWithBarsAndMappedBack) {
     EXPECT_FLOAT_EQ(middle.x, 50.0f);
     EXPECT_FLOAT_EQ(middle.y, 50.0f);
     EXPECT_LT(renderer->outputToFrame(Vec2(20, 50)).x, 0.0f) << "a point on a bar";
+}
+
+// A picture loaded from a file is decoded by its first upload, once, however often it is drawn.
+// One whose body turns out damaged draws as nothing (what lies under it shows), with one log
+// line, and is no missing picture.
+TEST_F(RenderTest, AFilePictureDecodesOnItsFirstDrawAndADamagedOneDrawsTransparent) {
+    Image white;
+    ASSERT_TRUE(white.initWithRawData(10, 10, std::vector<uint8_t>(10 * 10 * 4, 255)));
+    std::vector<uint8_t> png = white.encodePng();
+    const std::string soundPath = harness.getWritableDir() + "sound.png";
+    ASSERT_TRUE(white.saveToFile(soundPath));
+    png[png.size() - 20] ^= 0x5A;  // inside the compressed data
+    const std::string damagedPath = harness.getWritableDir() + "damaged.png";
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFile(png, damagedPath));
+
+    const uint64_t before = Image::getDecodeCount();
+    Sprite* sound = Sprite::create(soundPath);
+    Sprite* damaged = Sprite::create(damagedPath);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->getContentSize().width, 10);
+    sound->setPosition(50, 50);
+    damaged->setPosition(150, 50);
+    LayerColor* under = LayerColor::create(Color4B{0, 0, 255, 255}, 20, 20);
+    under->setPosition(140, 40);
+    scene->addChild(under);
+    scene->addChild(sound);
+    scene->addChild(damaged);
+    EXPECT_EQ(Image::getDecodeCount(), before);
+
+    Image image = frame();
+    EXPECT_EQ(Image::getDecodeCount(), before + 2);
+    image = frame();
+    EXPECT_EQ(Image::getDecodeCount(), before + 2);
+    EXPECT_EQ(pixelAt(image, 50, 50), kWhite);
+    EXPECT_EQ(pixelAt(image, 150, 50), kBlue);
+    EXPECT_EQ(renderer->getPlaceholderCount(), 0u);
+    int lines = 0;
+    for (const std::string& line : harness.logLines()) {
+        lines += line.find("damaged.png do not decode") != line.npos;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+// Only a window's renderer has background loads decode their pixels: an offscreen one (tests,
+// screenshots) draws rarely, so its pictures decode when it first draws them. The window is one
+// of SDL's dummy video driver, which needs no display.
+TEST_F(RenderTest, BackgroundLoadsDecodeAheadWhileAWindowRendererLives) {
+    EXPECT_FALSE(TextureCache::isDecodingAhead());
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_TRUE(video) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("decode ahead", 0, 0, 64, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::unique_ptr<Renderer> windowRenderer = Renderer::createForWindow(window);
+        ASSERT_NE(windowRenderer, nullptr);
+        EXPECT_TRUE(TextureCache::isDecodingAhead());
+        std::unique_ptr<Renderer> offscreen = Renderer::createOffscreen(8, 8);
+        offscreen.reset();
+        EXPECT_TRUE(TextureCache::isDecodingAhead());
+    }
+    EXPECT_FALSE(TextureCache::isDecodingAhead());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
