@@ -6,6 +6,7 @@
 #include "desktop/MenuScript.h"
 
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/AppDelegate.h"
@@ -135,6 +136,7 @@ int runOverProbeStore(const CommandLine& line, const std::string& assets, const 
     eng::FileUtils::getInstance()->setResourceRoot(assets);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    eng::AudioEngine::setDeviceWanted(false);
     int status = run();
     eng::UserDefault::destroyInstance();
     if (!scratch.empty()) {
@@ -236,7 +238,11 @@ int main(int argc, char** argv) {
     }
     files->setResourceRoot(assets);
 
-    if (line->headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Nobody hears a headless run: no sound device is opened and no sound decoded.
+    if (line->headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        eng::AudioEngine::setDeviceWanted(false);
+    }
     if (!line->scriptPath.empty()) {
         return runMenuScriptCommand(*line, dataDir, std::cout, std::cerr);
     }

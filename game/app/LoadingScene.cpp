@@ -14,6 +14,7 @@
 #include "game/app/LoadHelper.h"
 #include "game/app/MainScene.h"
 #include "game/app/ScreenAdaptation.h"
+#include "game/app/SoundManger.h"
 #include "game/battle/GameScene.h"
 #include "game/content/DataPool.h"
 #include "game/online/RequestServer.h"
@@ -225,12 +226,18 @@ void LoadingScene::startNextLoad() {
         return;
     }
     if (m_toBattle && m_soundsLoaded < static_cast<int>(m_soundList.size())) {
-        m_ready = false;
-        waitForSoundLoad();
-        std::string sound = m_soundList[m_soundsLoaded];
         // The audio engine is made here, on the main thread, if it does not exist yet; the
         // worker only decodes. The destructor joins the worker, so the scene outlives it.
         eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+        // An effect nobody will hear (no sound device, or effects switched off) is not
+        // decoded: it counts as loaded, and is decoded on its first play if effects come on.
+        if (audio->isSilent() || !SoundManger::getInstance()->isEffectOn()) {
+            ++m_soundsLoaded;
+            return;
+        }
+        m_ready = false;
+        waitForSoundLoad();
+        std::string sound = m_soundList[m_soundsLoaded];
         m_soundWorker = std::thread([this, audio, sound] {
             audio->preloadEffect(sound);
             ++m_soundsLoaded;

@@ -296,6 +296,48 @@ TEST_F(LoadingTest, ASheetWithoutItsPictureCountsAndTheBattleStarts) {
     EXPECT_EQ(frames->getSpriteFrameByName("probe_boss.png"), nullptr);
 }
 
+struct SoundPreloadCase {
+    const char* name;
+    bool device;     // a sound device is wanted
+    bool effectsOn;  // the player's effects switch
+    bool decoded;    // the battle's effects are decoded by the loading
+};
+
+void PrintTo(const SoundPreloadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoundPreload : public AppFixture, public ::testing::WithParamInterface<SoundPreloadCase> {
+protected:
+    void TearDown() override {
+        eng::AudioEngine::setDeviceWanted(true);
+        AppFixture::TearDown();
+    }
+};
+
+TEST_P(SoundPreload, TheBattleLoadingDecodesOnlyEffectsSomeoneHears) {
+    const SoundPreloadCase& c = GetParam();
+    eng::AudioEngine::destroyInstance();
+    eng::AudioEngine::setDeviceWanted(c.device);
+    if (!c.effectsOn) SoundManger::getInstance()->pauseEffect();
+    LoadingScene* loading = LoadingScene::create(true, 1, false, false);
+    ASSERT_NE(loading, nullptr);
+    runUntilReplaced(engine(), loading);
+    ASSERT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr)
+        << "the loading finishes either way";
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    EXPECT_EQ(audio->isSilent(), !c.device);
+    for (const char* sound : {"combo1.mp3", "hit.mp3", "lightball.mp3"}) {
+        EXPECT_EQ(audio->isEffectLoaded(sound), c.decoded) << sound;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loading, SoundPreload,
+                         ::testing::Values(SoundPreloadCase{"heard", true, true, true},
+                                           SoundPreloadCase{"effectsOff", true, false, false},
+                                           SoundPreloadCase{"noDevice", false, true, false}),
+                         eng::testsupport::CaseName());
+
 TEST_F(LoadingTest, HardwareKeysHandTheExitToTheHost) {
     int exits = 0;
     HostRegistry::getInstance()->registerMethod(C_To_Java::kMainActivity, "exit", "()V",
