@@ -307,18 +307,27 @@ void PrintTo(const SoundPreloadCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The device, when wanted, is SDL's dummy one, which every machine has.
 class SoundPreload : public AppFixture, public ::testing::WithParamInterface<SoundPreloadCase> {
 protected:
-    void TearDown() override {
-        eng::AudioEngine::setDeviceWanted(true);
-        AppFixture::TearDown();
+    void SetUp() override {
+        AppFixture::SetUp();
+        const char* previous = std::getenv("SDL_AUDIODRIVER");
+        m_previousDriver = previous != nullptr ? previous : "";
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        eng::AudioEngine::destroyInstance();
+        eng::AudioEngine::setDeviceWanted(GetParam().device);
     }
+    void TearDown() override {
+        AppFixture::TearDown();
+        eng::AudioEngine::setDeviceWanted(true);
+        ::setenv("SDL_AUDIODRIVER", m_previousDriver.c_str(), 1);
+    }
+    std::string m_previousDriver;
 };
 
 TEST_P(SoundPreload, TheBattleLoadingDecodesOnlyEffectsSomeoneHears) {
     const SoundPreloadCase& c = GetParam();
-    eng::AudioEngine::destroyInstance();
-    eng::AudioEngine::setDeviceWanted(c.device);
     if (!c.effectsOn) SoundManger::getInstance()->pauseEffect();
     LoadingScene* loading = LoadingScene::create(true, 1, false, false);
     ASSERT_NE(loading, nullptr);
