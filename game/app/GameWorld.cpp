@@ -1,6 +1,7 @@
 #include "game/app/GameWorld.h"
 
 #include "game/app/CommonActionLayer.h"
+#include "game/app/LoadHelper.h"
 #include "game/app/MainScene.h"
 #include "game/app/SoundManger.h"
 #include "game/app/StartLayer.h"
@@ -13,6 +14,8 @@
 #include "game/player/UserDataManager.h"
 
 void GameWorld::reset() {
+    // A launch's data still loading in the background writes into the tables below.
+    LoadHelper::finishDataLoad(true);
     // The server client first: its requests may call back into the tables below.
     RequestServer::destroyInstance();
     VersionConfig::destroyInstance();

@@ -3,10 +3,19 @@
 #include "engine/assets/FileUtils.h"
 #include "game/content/DataPool.h"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace LoadHelper {
+
+namespace {
+
+std::thread s_dataLoader;
+std::atomic<bool> s_dataLoaded{false};
+
+}  // namespace
 
 void loadSearchPathes() {
     static const char* const kPaths[] = {"sound",
@@ -79,6 +88,24 @@ void loadBaseText(const std::string& name) {
 
 void loadUserData() {
     DataPool::getInstance()->loadUserData();
+}
+
+void startDataLoad() {
+    finishDataLoad(true);
+    // Made here: the pool's instance is not made thread-safely.
+    DataPool::getInstance();
+    s_dataLoaded = false;
+    s_dataLoader = std::thread([] {
+        loadData(false);
+        s_dataLoaded = true;
+    });
+}
+
+bool finishDataLoad(bool wait) {
+    if (!s_dataLoader.joinable()) return true;
+    if (!wait && !s_dataLoaded) return false;
+    s_dataLoader.join();
+    return true;
 }
 
 }  // namespace LoadHelper

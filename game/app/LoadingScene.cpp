@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextBMFont.h"
 #include "game/app/HardwareKeyListener.h"
@@ -45,6 +46,7 @@ LoadingScene* LoadingScene::create(bool toBattle, int copyId, bool isMineral, bo
 
 LoadingScene::~LoadingScene() {
     waitForSoundLoad();
+    if (m_dataPending) LoadHelper::finishDataLoad(true);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Loading.plist");
     eng::TextureCache::getInstance()->removeTextureForKey("Loading.png");
@@ -66,19 +68,14 @@ bool LoadingScene::init(bool toBattle, int copyId, bool isMineral, bool isBoss) 
     eng::TextureCache* textures = eng::TextureCache::getInstance();
     textures->prefetchImage("Loading.png");
     if (!m_toBattle) textures->prefetchImage("GameStart.png");
+    // The launch's game data is read on a loader thread while the first frames are drawn;
+    // the player's map and the server requests, which read it, follow once it is in.
     if (!m_toBattle) {
-        LoadHelper::loadData(false);
-        LoadHelper::loadUserData();
+        m_dataPending = true;
+        LoadHelper::startDataLoad();
     }
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Loading.plist", "Loading.png");
-    if (m_toBattle) {
-        RequestServer::commitUserData(false);
-    } else {
-        RequestServer::getVersionConfig();
-        if (!UserXmlEncryption::getUserDataBoolForKey("userIsGetData", false)) {
-            RequestServer::getUserData();
-        }
-    }
+    if (m_toBattle) RequestServer::commitUserData(false);
     HardwareKeyListener::install(this);
     buildScreen();
     scheduleUpdate();
@@ -171,7 +168,15 @@ void LoadingScene::update(float) {
     }
     if (m_marker != nullptr) m_marker->setPositionX(m_markerStartX + p * 500.0f / 100.0f);
 
+    // The first frame shows the loading screen without waiting for the game data; the
+    // frames after wait for it where frames may wait, else look again next frame. The
+    // pictures load meanwhile; only the title waits for the data.
+    if (m_dataPending && m_updatedOnce && LoadHelper::finishDataLoad(mayWaitForLoads())) {
+        finishLaunchData();
+    }
+    m_updatedOnce = true;
     if (p >= 100.0f) {
+        if (m_dataPending) return;
         // 100.00% stays on screen for one whole frame before the next scene comes.
         if (!m_finishedOnce) {
             m_finishedOnce = true;
@@ -181,15 +186,36 @@ void LoadingScene::update(float) {
         showNextScene();
         return;
     }
-    // A sound in preload is finished before this frame goes on, as a picture is below.
-    if (!m_ready && m_soundWorker.joinable()) waitForSoundLoad();
-    if (!m_ready && m_decodeTarget > 0) {
-        // The picture asked for last frame is decoded before this frame goes on, so the
-        // loading takes as many frames however fast or slow the machine is.
-        eng::TextureCache::getInstance()->waitForAsyncDecodes(m_decodeTarget);
-        m_decodeTarget = 0;
+    // Where frames may wait, a sound in preload is finished before this frame goes on, and
+    // so is the picture asked for last frame, so the loading takes as many frames however
+    // fast or slow the machine is. In a window a frame never waits: the load in flight is
+    // looked at again next frame.
+    if (mayWaitForLoads()) {
+        if (!m_ready && m_soundWorker.joinable()) waitForSoundLoad();
+        if (!m_ready && m_decodeTarget > 0) {
+            eng::TextureCache::getInstance()->waitForAsyncDecodes(m_decodeTarget);
+            m_decodeTarget = 0;
+        }
     }
     if (m_ready) startNextLoad();
+}
+
+bool LoadingScene::mayWaitForLoads() {
+    const eng::Application* app = eng::Application::getInstance();
+    return app == nullptr || app->isHeadless();
+}
+
+void LoadingScene::finishLaunchData() {
+    m_dataPending = false;
+    LoadHelper::loadUserData();
+    RequestServer::getVersionConfig();
+    if (!UserXmlEncryption::getUserDataBoolForKey("userIsGetData", false)) {
+        RequestServer::getUserData();
+    }
+}
+
+void LoadingScene::waitForDataLoad() {
+    if (m_dataPending) LoadHelper::finishDataLoad(true);
 }
 
 void LoadingScene::expectDecode(const std::string& name) {

@@ -42,12 +42,20 @@ public:
     // Blocks until the sound preload in flight, if any, has finished, so that the next frame
     // counts it. Tests call it instead of waiting on the wall clock.
     void waitForSoundLoad();
+    // Blocks until the launch's game data, read on a loader thread, is in; the next frame
+    // then builds the player's map from it and sends the launch's server requests.
+    void waitForDataLoad();
+    // Frames may wait for a load in flight: headless, and in tests (no application runs).
+    // In a window they never do, so that no frame overruns its interval.
+    static bool mayWaitForLoads();
 
 private:
     void buildLists();
     void buildScreen();
     void startNextLoad();
     void showNextScene();
+    // The player's map and the launch's server requests, once the game data is in.
+    void finishLaunchData();
     // Remembers that the picture about to be asked for needs a background decode.
     void expectDecode(const std::string& name);
     void noteUndecodable(const std::string& name);
@@ -69,6 +77,8 @@ private:
     std::atomic<int> m_soundsLoaded{0};
     std::atomic<bool> m_ready{true};
     bool m_finishedOnce = false;
+    bool m_dataPending = false;  // the launch's game data is still being read
+    bool m_updatedOnce = false;
     std::string m_fairySheets[4];
     std::thread m_soundWorker;
 

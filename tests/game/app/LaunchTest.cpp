@@ -5,6 +5,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"
 #include "game/app/AppDelegate.h"
@@ -163,6 +164,7 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     EXPECT_EQ(loading->getImageList().size(), 12u);
     EXPECT_EQ(loading->getSheetList().size(), 7u);
     EXPECT_TRUE(loading->getSoundList().empty());
+    loading->waitForDataLoad();
     EXPECT_EQ(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).size(), 200u)
         << "the launch loading reads the base data";
     engine().runScene(loading);
@@ -185,6 +187,49 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     engine().step();
     engine().step();
     EXPECT_NE(dynamic_cast<MainScene*>(director->getRunningScene()), nullptr);
+}
+
+TEST_F(LoadingTest, TheLaunchDataIsReadBehindTheFirstFrameAndInByTheSecond) {
+    LoadingScene* loading = LoadingScene::create(false, 0, false, false);
+    ASSERT_NE(loading, nullptr);
+    engine().runScene(loading);
+    engine().step();
+    engine().step();
+    EXPECT_EQ(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).size(), 200u)
+        << "a headless second frame waits for the data";
+    EXPECT_FALSE(DataPool::getInstance()->m_configText.getText(10000).empty());
+}
+
+namespace {
+
+// Records, from inside its launch, whether the loading's frames may wait.
+class WaitProbeApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        m_mayWait = LoadingScene::mayWaitForLoads();
+        return true;
+    }
+    bool m_mayWait = false;
+};
+
+}  // namespace
+
+TEST_F(LoadingTest, LoadingFramesWaitHeadlessAndInTestsButNeverInAWindow) {
+    EXPECT_TRUE(LoadingScene::mayWaitForLoads()) << "no application: a test steps the frames";
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string previousDriver = previous != nullptr ? previous : "";
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (bool headless : {true, false}) {
+        WaitProbeApp app;
+        eng::ApplicationOptions options;
+        options.headless = headless;
+        options.seconds = 0.0;
+        options.widthPx = 96;
+        options.heightPx = 64;
+        ASSERT_EQ(app.run(options), 0);
+        EXPECT_EQ(app.m_mayWait, headless) << (headless ? "headless" : "window");
+    }
+    ::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
 }
 
 TEST_F(LoadingTest, WithoutAnyResourceFileTheLaunchStillReachesTheTitle) {
