@@ -57,6 +57,11 @@ void AudioEngine::destroyInstance() {
     s_instance = nullptr;
 }
 
+bool AudioEngine::hasInstance() {
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    return s_instance != nullptr;
+}
+
 void AudioEngine::setDeviceWanted(bool wanted) {
     s_deviceWanted = wanted;
 }

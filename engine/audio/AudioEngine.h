@@ -54,6 +54,8 @@ public:
     static AudioEngine* getInstance();
     // Stops everything, frees the sounds and closes the device.
     static void destroyInstance();
+    // True once an instance was made (and not destroyed). Thread-safe.
+    static bool hasInstance();
     // False: the instances made from now on open no device and run silent (a headless run,
     // whose sounds nobody hears). True by default.
     static void setDeviceWanted(bool wanted);

@@ -145,6 +145,17 @@ TEST_F(LoadingTest, LaunchSetsUpTheViewSeedsAndRunsTheLaunchLoading) {
     EXPECT_TRUE(loading->getSoundList().empty()) << "the launch loading, not a battle's";
 }
 
+TEST_F(LoadingTest, TheLaunchOpensTheSoundDeviceOnALoaderThread) {
+    eng::AudioEngine::destroyInstance();
+    eng::FileUtils::getInstance()->setSearchPaths({});
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+    }  // the application joins its loader threads
+    EXPECT_TRUE(eng::AudioEngine::hasInstance())
+        << "the audio engine is made before the menu asks for its music";
+}
+
 TEST_F(LoadingTest, BaseDataIsComplementedByteForByte) {
     std::string xml =
         "<basedata><copy><item id=\"5\" map_id=\"1\" name=\"five\"/></copy></basedata>";
