@@ -20,6 +20,9 @@ eng::Size AppDelegate::designSizeForFrame(const eng::Size& framePx) {
 
 AppDelegate::~AppDelegate() {
     if (m_audioOpener.joinable()) m_audioOpener.join();
+    // A run stopped during the loading ends with the game data read whole, before the
+    // program takes down what the reading uses.
+    LoadHelper::finishDataLoad(true);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

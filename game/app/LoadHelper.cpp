@@ -12,8 +12,20 @@ namespace LoadHelper {
 
 namespace {
 
-std::thread s_dataLoader;
-std::atomic<bool> s_dataLoaded{false};
+// The loader thread of startDataLoad. Made after the data pool, so at the end of the
+// process it is joined before the pool goes: a run stopped during the loading ends cleanly.
+struct DataLoader {
+    std::thread thread;
+    std::atomic<bool> loaded{false};
+    ~DataLoader() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+DataLoader& dataLoader() {
+    static DataLoader loader;
+    return loader;
+}
 
 }  // namespace
 
@@ -94,17 +106,19 @@ void startDataLoad() {
     finishDataLoad(true);
     // Made here: the pool's instance is not made thread-safely.
     DataPool::getInstance();
-    s_dataLoaded = false;
-    s_dataLoader = std::thread([] {
+    DataLoader& loader = dataLoader();
+    loader.loaded = false;
+    loader.thread = std::thread([&loader] {
         loadData(false);
-        s_dataLoaded = true;
+        loader.loaded = true;
     });
 }
 
 bool finishDataLoad(bool wait) {
-    if (!s_dataLoader.joinable()) return true;
-    if (!wait && !s_dataLoaded) return false;
-    s_dataLoader.join();
+    DataLoader& loader = dataLoader();
+    if (!loader.thread.joinable()) return true;
+    if (!wait && !loader.loaded) return false;
+    loader.thread.join();
     return true;
 }
 
