@@ -63,11 +63,8 @@ bool LoadingScene::init(bool toBattle, int copyId, bool isMineral, bool isBoss) 
             formatted("fairy_%d", UserDataManager::getUserFairyId(slot, 0) - 100000);
     }
     buildLists();
-    // The loading screen's atlas decodes on a loader thread while the game data is read, and
-    // the title's atlas while the loading screen runs, so neither holds up a frame.
-    eng::TextureCache* textures = eng::TextureCache::getInstance();
-    textures->prefetchImage("Loading.png");
-    if (!m_toBattle) textures->prefetchImage("GameStart.png");
+    // The loading screen's atlas decodes on a loader thread while the game data is read.
+    eng::TextureCache::getInstance()->prefetchImage("Loading.png");
     // The launch's game data is read on a loader thread while the first frames are drawn;
     // the player's map and the server requests, which read it, follow once it is in.
     if (!m_toBattle) {
@@ -174,6 +171,11 @@ void LoadingScene::update(float) {
     if (m_dataPending && m_updatedOnce && LoadHelper::finishDataLoad(mayWaitForLoads())) {
         finishLaunchData();
     }
+    // The title's atlas decodes while the loading screen runs. Asked for during the first
+    // frame rather than before it: a headless frame first waits for every decode asked for,
+    // and the first one need not wait for this.
+    if (!m_updatedOnce && !m_toBattle)
+        eng::TextureCache::getInstance()->prefetchImage("GameStart.png");
     m_updatedOnce = true;
     if (p >= 100.0f) {
         if (m_dataPending) return;
@@ -192,9 +194,10 @@ void LoadingScene::update(float) {
     // looked at again next frame.
     if (mayWaitForLoads()) {
         if (!m_ready && m_soundWorker.joinable()) waitForSoundLoad();
-        if (!m_ready && m_decodeTarget > 0) {
-            eng::TextureCache::getInstance()->waitForAsyncDecodes(m_decodeTarget);
-            m_decodeTarget = 0;
+        if (!m_ready && m_decodeExpected) {
+            // Every decode asked for: a prefetch may finish before the picture asked for.
+            eng::TextureCache::getInstance()->waitForQueuedDecodes();
+            m_decodeExpected = false;
         }
     }
     if (m_ready) startNextLoad();
@@ -221,14 +224,14 @@ void LoadingScene::waitForDataLoad() {
 void LoadingScene::expectDecode(const std::string& name) {
     eng::TextureCache* textures = eng::TextureCache::getInstance();
     std::string path = eng::FileUtils::getInstance()->fullPathForFilename(name);
-    m_decodeTarget = 0;
+    m_decodeExpected = false;
     // Nothing to decode for a missing picture, one already cached, or one that failed to
     // decode before (the cache does not try it again).
     if (path.empty() || textures->getTextureForKey(path) != nullptr ||
         undecodable().count(path) != 0) {
         return;
     }
-    m_decodeTarget = textures->getAsyncDecodeCount() + 1;
+    m_decodeExpected = true;
 }
 
 std::set<std::string>& LoadingScene::undecodable() {

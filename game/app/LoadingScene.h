@@ -72,7 +72,7 @@ private:
     std::vector<std::string> m_soundList;
     int m_imagesLoaded = 0;
     int m_sheetsLoaded = 0;
-    size_t m_decodeTarget = 0;  // the decode count to wait for before the next load; 0: none
+    bool m_decodeExpected = false;  // the picture asked for last needs a background decode
     // Written by the sound worker, read by the main thread every frame.
     std::atomic<int> m_soundsLoaded{0};
     std::atomic<bool> m_ready{true};
