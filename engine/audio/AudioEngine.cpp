@@ -21,7 +21,7 @@ std::atomic<bool> s_deviceWanted{true};
 constexpr int kVoices = 32;
 constexpr int kDeviceFrames = 1024;
 // An effect longer than this is refused: a stray long file must not fill the memory.
-constexpr double kMaxEffectSec = 120.0;
+constexpr double kMaxEffectSec = 60.0;
 
 float clampUnit(float value) {
     if (std::isnan(value)) return 0.0f;

@@ -14,6 +14,8 @@ namespace {
 
 // Decoded bytes handed to the converter at a time: a few milliseconds of any sound.
 constexpr size_t kDecodeChunkBytes = 8192;
+// The most decoded samples one clip may take before conversion.
+constexpr double kMaxClipBytes = 64.0 * 1024 * 1024;
 
 float clampUnit(float value) {
     if (std::isnan(value)) return 0.0f;
@@ -41,8 +43,9 @@ AudioMixer::~AudioMixer() {
 
 std::shared_ptr<const AudioMixer::Clip> AudioMixer::decodeClip(SoundDecoder& decoder,
                                                                double maxSec) {
-    const double maxBytes =
-        maxSec * decoder.getRate() * static_cast<double>(decoder.getFrameBytes());
+    // Capped in bytes too: a file of many channels at a high rate is long in memory fast.
+    const double maxBytes = std::min(
+        kMaxClipBytes, maxSec * decoder.getRate() * static_cast<double>(decoder.getFrameBytes()));
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> chunk(kDecodeChunkBytes);
     while (true) {

@@ -40,7 +40,7 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
 
     // Decodes the whole of decoder into a clip in the mixer's format; null when decoding
-    // fails or the sound is longer than maxSec.
+    // fails, the sound is empty, or it is longer than maxSec (or than 64 MiB of samples).
     static std::shared_ptr<const Clip> decodeClip(SoundDecoder& decoder, double maxSec);
 
     // Starts clip on a free voice; returns the voice (0 and up) or -1 when every voice is busy.
