@@ -165,10 +165,12 @@ void LoadingScene::update(float) {
     }
     if (m_marker != nullptr) m_marker->setPositionX(m_markerStartX + p * 500.0f / 100.0f);
 
-    // The first frame shows the loading screen without waiting for the game data; the
-    // frames after wait for it where frames may wait, else look again next frame. The
-    // pictures load meanwhile; only the title waits for the data.
-    if (m_dataPending && m_updatedOnce && LoadHelper::finishDataLoad(mayWaitForLoads())) {
+    // The game data is read while the loading frames run; each frame after the first looks
+    // whether it is in. Only the title needs it: the frame that reaches 100% waits for it
+    // where frames may wait (so the loading takes as many frames on any machine), and in a
+    // window the loading looks again next frame.
+    if (m_dataPending && m_updatedOnce &&
+        LoadHelper::finishDataLoad(p >= 100.0f && mayWaitForLoads())) {
         finishLaunchData();
     }
     // The title's atlas decodes while the loading screen runs. Asked for during the first

@@ -43,7 +43,8 @@ public:
     // counts it. Tests call it instead of waiting on the wall clock.
     void waitForSoundLoad();
     // Blocks until the launch's game data, read on a loader thread, is in; the next frame
-    // then builds the player's map from it and sends the launch's server requests.
+    // then builds the player's map from it and sends the launch's server requests (which
+    // else happen in the first frame that finds the data in, at 100% at the latest).
     void waitForDataLoad();
     // Frames may wait for a load in flight: headless, and in tests (no application runs).
     // In a window they never do, so that no frame overruns its interval.

@@ -200,14 +200,15 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     EXPECT_NE(dynamic_cast<MainScene*>(director->getRunningScene()), nullptr);
 }
 
-TEST_F(LoadingTest, TheLaunchDataIsReadBehindTheFirstFrameAndInByTheSecond) {
+TEST_F(LoadingTest, TheLaunchDataIsReadBehindTheLoadingFramesAndInForTheTitle) {
+    // Only the data folder is searched, so no picture is found to decode: the loading
+    // reaches 100% within a few frames, and the data must still be in when the title comes.
+    eng::FileUtils::getInstance()->setSearchPaths({"gameData"});
     LoadingScene* loading = LoadingScene::create(false, 0, false, false);
     ASSERT_NE(loading, nullptr);
-    engine().runScene(loading);
-    engine().step();
-    engine().step();
-    EXPECT_EQ(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).size(), 200u)
-        << "a headless second frame waits for the data";
+    runUntilReplaced(engine(), loading);
+    ASSERT_NE(dynamic_cast<MainScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_EQ(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).size(), 200u);
     EXPECT_FALSE(DataPool::getInstance()->m_configText.getText(10000).empty());
 }
 
