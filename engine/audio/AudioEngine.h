@@ -85,7 +85,7 @@ public:
     // Decodes file into the effect cache so that its first play does not wait for the disk.
     // Thread-safe. False (with a log line) when the file is missing or cannot be decoded.
     bool preloadEffect(const std::string& file);
-    // Stops the channels playing file and frees it.
+    // Stops the voices playing file and frees it.
     void unloadEffect(const std::string& file);
     bool isEffectLoaded(const std::string& file) const;
 
