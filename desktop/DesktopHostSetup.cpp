@@ -7,6 +7,7 @@
 #include "desktop/HostProbe.h"
 #include "desktop/SystemAlertLayer.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/Application.h"
 #include "game/host/HostRegistry.h"
 
@@ -69,6 +70,7 @@ int runHostProbeCommand(const CommandLine& line, const std::string& assets) {
     eng::FileUtils::getInstance()->setResourceRoot(assets);
     const bool windowed = line.windowSizePx.has_value();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::AudioEngine::setDeviceWanted(false);
     if (!windowed) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     DesktopHost host(settingsFor(line, dataDir));
     int status = runHostProbe(

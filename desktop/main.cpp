@@ -6,6 +6,7 @@
 #include "desktop/MenuScript.h"
 
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "game/app/AppDelegate.h"
@@ -48,12 +49,25 @@ double msSinceMain() {
 // Prints when the first frame was drawn and when the title (the menu scene) first ran, with
 // the peak memory then, each line flushed at once so a launching process can time it; then the
 // program ends.
-// The longest frame is the longest time between two frames' ends, pacing included in a window.
-std::function<void(uint64_t)> launchReporter(eng::Application& app) {
-    return [&app, last = 0.0, longest = 0.0](uint64_t frames) mutable {
+// The longest frame is the longest time between two frames' ends, pacing included in a window;
+// the busiest frame is the longest time one frame took to step and draw, the first excepted,
+// pacing left out: in a window, a frame busier than the interval is one that overran it.
+void reportLaunch(eng::Application& app, eng::ApplicationOptions& options) {
+    struct Times {
+        double frameStart = 0;
+        double lastEnd = 0;
+        double longest = 0;
+        double busiest = 0;
+    };
+    auto times = std::make_shared<Times>();
+    options.beforeFrame = [times](uint64_t) { times->frameStart = msSinceMain(); };
+    options.afterFrame = [&app, times](uint64_t frames) {
         const double now = msSinceMain();
-        if (frames > 1) longest = std::max(longest, now - last);
-        last = now;
+        if (frames > 1) {
+            times->longest = std::max(times->longest, now - times->lastEnd);
+            times->busiest = std::max(times->busiest, now - times->frameStart);
+        }
+        times->lastEnd = now;
         if (frames == 1) {
             std::printf("launch: first frame after %.1f ms\n", msSinceMain());
             std::fflush(stdout);
@@ -64,9 +78,10 @@ std::function<void(uint64_t)> launchReporter(eng::Application& app) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf(
-            "launch: title after %.1f ms, frame %llu, longest frame %.1f ms, peak memory %.1f MB\n",
-            now, static_cast<unsigned long long>(frames), longest,
-            static_cast<double>(usage.ru_maxrss) / 1024.0);
+            "launch: title after %.1f ms, frame %llu, longest frame %.1f ms, peak memory %.1f MB, "
+            "busiest frame %.1f ms\n",
+            now, static_cast<unsigned long long>(frames), times->longest,
+            static_cast<double>(usage.ru_maxrss) / 1024.0, times->busiest);
         std::fflush(stdout);
         app.quit();
     };
@@ -135,6 +150,7 @@ int runOverProbeStore(const CommandLine& line, const std::string& assets, const 
     eng::FileUtils::getInstance()->setResourceRoot(assets);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    eng::AudioEngine::setDeviceWanted(false);
     int status = run();
     eng::UserDefault::destroyInstance();
     if (!scratch.empty()) {
@@ -236,7 +252,11 @@ int main(int argc, char** argv) {
     }
     files->setResourceRoot(assets);
 
-    if (line->headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Nobody hears a headless run: no sound device is opened and no sound decoded.
+    if (line->headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        eng::AudioEngine::setDeviceWanted(false);
+    }
     if (!line->scriptPath.empty()) {
         return runMenuScriptCommand(*line, dataDir, std::cout, std::cerr);
     }
@@ -278,7 +298,7 @@ int main(int argc, char** argv) {
         options.widthPx = line->windowSizePx->first;
         options.heightPx = line->windowSizePx->second;
     }
-    if (line->launchReport) options.afterFrame = launchReporter(*app);
+    if (line->launchReport) reportLaunch(*app, options);
     int status = app->run(options);
     if (line->stage > 0) {
         // The scene is still running (its result screen waits for a button): report the fight.

@@ -1,12 +1,13 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/base/Log.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace eng {
@@ -15,10 +16,12 @@ namespace {
 
 std::mutex s_instanceMutex;
 AudioEngine* s_instance = nullptr;
+std::atomic<bool> s_deviceWanted{true};
 
-constexpr int kChannels = 32;
-constexpr int kSampleRate = 44100;
-constexpr int kChunkSizeFrames = 1024;
+constexpr int kVoices = 32;
+constexpr int kDeviceFrames = 1024;
+// An effect longer than this is refused: a stray long file must not fill the memory.
+constexpr double kMaxEffectSec = 60.0;
 
 float clampUnit(float value) {
     if (std::isnan(value)) return 0.0f;
@@ -34,8 +37,10 @@ AudioEngine::Event eventOf(AudioEngine::EventKind kind, float volume,
     return event;
 }
 
-int mixerVolume(float unit) {
-    return static_cast<int>(std::lround(clampUnit(unit) * MIX_MAX_VOLUME));
+extern "C" void fillDevice(void* mixer, Uint8* stream, int bytes) {
+    const size_t frames =
+        static_cast<size_t>(bytes) / (sizeof(int16_t) * AudioMixer::kOutputChannels);
+    static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream), frames);
 }
 
 }  // namespace
@@ -52,41 +57,51 @@ void AudioEngine::destroyInstance() {
     s_instance = nullptr;
 }
 
-AudioEngine::AudioEngine() : m_channelGain(kChannels, 1.0f) {
+bool AudioEngine::hasInstance() {
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    return s_instance != nullptr;
+}
+
+void AudioEngine::setDeviceWanted(bool wanted) {
+    s_deviceWanted = wanted;
+}
+
+AudioEngine::AudioEngine() : m_voiceGain(kVoices, 1.0f) {
+    if (!s_deviceWanted) {
+        log("AudioEngine: no sound wanted; running silent");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("AudioEngine: no audio (%s); running silent", SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kChunkSizeFrames) != 0) {
-        log("AudioEngine: cannot open the audio device (%s); running silent", Mix_GetError());
+    auto mixer = std::make_unique<AudioMixer>(kVoices);
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioMixer::kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = AudioMixer::kOutputChannels;
+    wanted.samples = kDeviceFrames;
+    wanted.callback = fillDevice;
+    wanted.userdata = mixer.get();
+    // No changes allowed: SDL converts the mix to whatever the hardware takes.
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        log("AudioEngine: cannot open the audio device (%s); running silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    // Decoders for compressed music; WAV needs none. A missing one only limits the formats.
-    int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-    if ((Mix_Init(wanted) & wanted) != wanted) {
-        log("AudioEngine: some decoders are unavailable: %s", Mix_GetError());
-    }
-    Mix_AllocateChannels(kChannels);
-    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause in the
-    // first millisecond after SDL started (tick 0) would not take. Only an engine without a
-    // window ever gets here that early.
-    for (int wait = 0; wait < 10 && SDL_GetTicks64() == 0; ++wait) SDL_Delay(1);
+    m_mixer = std::move(mixer);
+    m_device = device;
     m_deviceOpen = true;
-    Mix_VolumeMusic(mixerVolume(m_musicVolume));
-    Mix_Volume(-1, mixerVolume(m_effectsVolume));
+    m_mixer->setMusicVolume(m_musicVolume);
+    SDL_PauseAudioDevice(device, 0);
 }
 
 AudioEngine::~AudioEngine() {
     if (!m_deviceOpen) return;
-    Mix_HaltMusic();
-    if (m_music != nullptr) Mix_FreeMusic(m_music);
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : m_chunks) {
-        if (chunk != nullptr) Mix_FreeChunk(chunk);
-    }
-    Mix_CloseAudio();
-    Mix_Quit();
+    // Closing waits for the device thread to leave the mixer, which goes after.
+    SDL_CloseAudioDevice(m_device);
+    m_mixer.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -114,38 +129,35 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         return;
     }
     if (m_deviceOpen) {
-        Mix_HaltMusic();
-        if (m_music != nullptr) Mix_FreeMusic(m_music);
-        m_music = Mix_LoadMUS(path.c_str());
-        if (m_music == nullptr || Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) {
-            log("AudioEngine: cannot play music %s: %s", path.c_str(), Mix_GetError());
+        std::string error;
+        std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(path, error);
+        if (decoder == nullptr) {
+            log("AudioEngine: cannot play music %s: %s", path.c_str(), error.c_str());
+            m_mixer->stopMusic();
             m_musicState = MusicState::STOPPED;
             record(std::move(event));
             return;
         }
+        m_mixer->playMusic(std::move(decoder), loop);
     }
     m_musicState = MusicState::PLAYING;
     record(std::move(event));
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    if (m_deviceOpen) {
-        Mix_HaltMusic();
-        if (m_music != nullptr) Mix_FreeMusic(m_music);
-        m_music = nullptr;
-    }
+    if (m_deviceOpen) m_mixer->stopMusic();
     m_musicState = MusicState::STOPPED;
     record(eventOf(EventKind::MUSIC_STOP, m_musicVolume));
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (m_deviceOpen) Mix_PauseMusic();
+    if (m_deviceOpen) m_mixer->pauseMusic();
     if (m_musicState == MusicState::PLAYING) m_musicState = MusicState::PAUSED;
     record(eventOf(EventKind::MUSIC_PAUSE, m_musicVolume));
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (m_deviceOpen) Mix_ResumeMusic();
+    if (m_deviceOpen) m_mixer->resumeMusic();
     if (m_musicState == MusicState::PAUSED) m_musicState = MusicState::PLAYING;
     record(eventOf(EventKind::MUSIC_RESUME, m_musicVolume));
 }
@@ -153,35 +165,38 @@ void AudioEngine::resumeBackgroundMusic() {
 bool AudioEngine::isBackgroundMusicPlaying() const {
     if (m_musicState != MusicState::PLAYING) return false;
     // Music that was not looping ends by itself on a real device.
-    return !m_deviceOpen || Mix_PlayingMusic() != 0;
+    return !m_deviceOpen || m_mixer->isMusicPlaying();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = clampUnit(volume);
-    if (m_deviceOpen) Mix_VolumeMusic(mixerVolume(m_musicVolume));
+    if (m_deviceOpen) m_mixer->setMusicVolume(m_musicVolume);
     record(eventOf(EventKind::MUSIC_VOLUME, m_musicVolume));
 }
 
-Mix_Chunk* AudioEngine::chunkFor(const std::string& fullPath) {
+AudioEngine::ClipPtr AudioEngine::clipFor(const std::string& fullPath) {
     {
-        std::lock_guard<std::mutex> lock(m_chunkMutex);
-        auto cached = m_chunks.find(fullPath);
-        if (cached != m_chunks.end()) return cached->second;
+        std::lock_guard<std::mutex> lock(m_clipMutex);
+        auto cached = m_clips.find(fullPath);
+        if (cached != m_clips.end()) return cached->second;
     }
-    Mix_Chunk* chunk = nullptr;
+    ClipPtr clip;
     if (m_deviceOpen) {
         // Decoded without the lock: a loader thread may take a while over a long effect.
-        chunk = Mix_LoadWAV(fullPath.c_str());
-        if (chunk == nullptr) {
-            log("AudioEngine: cannot decode %s: %s", fullPath.c_str(), Mix_GetError());
+        std::string error;
+        std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(fullPath, error);
+        if (decoder != nullptr) {
+            clip = AudioMixer::decodeClip(*decoder, kMaxEffectSec);
+            if (clip == nullptr) error = "damaged, or longer than the longest effect";
+        }
+        if (clip == nullptr) {
+            log("AudioEngine: cannot decode %s: %s", fullPath.c_str(), error.c_str());
             return nullptr;
         }
     }
-    std::lock_guard<std::mutex> lock(m_chunkMutex);
-    auto [entry, inserted] = m_chunks.emplace(fullPath, chunk);
-    // Another thread decoded the same file meanwhile: keep its copy.
-    if (!inserted && chunk != nullptr) Mix_FreeChunk(chunk);
-    return entry->second;
+    std::lock_guard<std::mutex> lock(m_clipMutex);
+    // Another thread decoded the same file meanwhile: its copy is kept.
+    return m_clips.emplace(fullPath, std::move(clip)).first->second;
 }
 
 bool AudioEngine::preloadEffect(const std::string& file) {
@@ -190,36 +205,31 @@ bool AudioEngine::preloadEffect(const std::string& file) {
         log("AudioEngine: effect %s not found", file.c_str());
         return false;
     }
-    return chunkFor(path) != nullptr || !m_deviceOpen;
+    return clipFor(path) != nullptr || !m_deviceOpen;
 }
 
 bool AudioEngine::isEffectLoaded(const std::string& file) const {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    std::lock_guard<std::mutex> lock(m_chunkMutex);
-    return !path.empty() && m_chunks.count(path) != 0;
+    std::lock_guard<std::mutex> lock(m_clipMutex);
+    return !path.empty() && m_clips.count(path) != 0;
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    Mix_Chunk* chunk = nullptr;
+    ClipPtr clip;
     {
-        std::lock_guard<std::mutex> lock(m_chunkMutex);
-        auto cached = m_chunks.find(path);
-        if (cached == m_chunks.end()) return;
-        chunk = cached->second;
-        m_chunks.erase(cached);
+        std::lock_guard<std::mutex> lock(m_clipMutex);
+        auto cached = m_clips.find(path);
+        if (cached == m_clips.end()) return;
+        clip = std::move(cached->second);
+        m_clips.erase(cached);
     }
-    if (chunk == nullptr) return;
-    // A chunk must not be freed while a channel still reads it.
-    for (int channel = 0; channel < kChannels; ++channel) {
-        if (Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk) Mix_HaltChannel(channel);
-    }
-    Mix_FreeChunk(chunk);
+    if (clip != nullptr) m_mixer->stopClip(clip.get());
 }
 
-void AudioEngine::applyEffectVolume(int channel, float gain) {
-    m_channelGain[static_cast<size_t>(channel)] = gain;
-    Mix_Volume(channel, mixerVolume(m_effectsVolume * gain));
+void AudioEngine::applyEffectVolume(int voice, float gain) {
+    m_voiceGain[static_cast<size_t>(voice)] = gain;
+    m_mixer->setVoiceVolume(voice, m_effectsVolume * gain);
 }
 
 int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
@@ -238,21 +248,18 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
         return 0;
     }
     if (m_deviceOpen) {
-        Mix_Chunk* chunk = chunkFor(path);
-        if (chunk == nullptr) {
+        ClipPtr clip = clipFor(path);
+        if (clip == nullptr) {
             record(std::move(event));
             return 0;
         }
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0) {
-            log("AudioEngine: no free channel for %s: %s", file.c_str(), Mix_GetError());
+        const int voice = m_mixer->playEffect(clip, loop, event.volume, event.pan);
+        if (voice < 0) {
+            log("AudioEngine: no free voice for %s", file.c_str());
             record(std::move(event));
             return 0;
         }
-        applyEffectVolume(channel, event.gain);
-        auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - event.pan)));
-        auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + event.pan)));
-        Mix_SetPanning(channel, left, right);
+        m_voiceGain[static_cast<size_t>(voice)] = event.gain;
     }
     event.effectId = m_nextEffectId++;
     int id = event.effectId;
@@ -261,25 +268,25 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
 }
 
 void AudioEngine::stopAllEffects() {
-    if (m_deviceOpen) Mix_HaltChannel(-1);
+    if (m_deviceOpen) m_mixer->stopAllEffects();
     record(eventOf(EventKind::EFFECT_STOP_ALL, m_effectsVolume));
 }
 
 void AudioEngine::pauseAllEffects() {
-    if (m_deviceOpen) Mix_Pause(-1);
+    if (m_deviceOpen) m_mixer->pauseAllEffects();
     record(eventOf(EventKind::EFFECT_PAUSE_ALL, m_effectsVolume));
 }
 
 void AudioEngine::resumeAllEffects() {
-    if (m_deviceOpen) Mix_Resume(-1);
+    if (m_deviceOpen) m_mixer->resumeAllEffects();
     record(eventOf(EventKind::EFFECT_RESUME_ALL, m_effectsVolume));
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampUnit(volume);
     if (m_deviceOpen) {
-        for (int channel = 0; channel < kChannels; ++channel) {
-            applyEffectVolume(channel, m_channelGain[static_cast<size_t>(channel)]);
+        for (int voice = 0; voice < kVoices; ++voice) {
+            applyEffectVolume(voice, m_voiceGain[static_cast<size_t>(voice)]);
         }
     }
     record(eventOf(EventKind::EFFECT_VOLUME, m_effectsVolume));

@@ -1,21 +1,25 @@
 #pragma once
 
+#include "engine/audio/AudioMixer.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
-
 namespace eng {
 
-// Looping background music and one-shot or looping effects over SDL_mixer. When no audio
-// device can be opened the engine runs silent: every call behaves and is recorded as usual,
-// only nothing is heard. File names are resolved through FileUtils; a file that does not exist
-// is logged and nothing plays. Main thread only, except preloadEffect and getInstance.
+// Looping background music and one-shot or looping effects, mixed by AudioMixer on SDL's
+// audio device. Files are WAV or MPEG audio (SoundDecoder). When no audio device can be
+// opened, or none is wanted, the engine runs silent: every call behaves and is recorded as
+// usual, only nothing is heard and no file is decoded. File names are resolved through
+// FileUtils; a file that does not exist is logged and nothing plays. An effect is decoded on
+// its first play or preload, music while it plays. Main thread only, except preloadEffect and
+// getInstance.
 //
 // Every call is also recorded as an event (the newest kMaxEvents are kept), so tests can read
 // what was played.
@@ -50,6 +54,11 @@ public:
     static AudioEngine* getInstance();
     // Stops everything, frees the sounds and closes the device.
     static void destroyInstance();
+    // True once an instance was made (and not destroyed). Thread-safe.
+    static bool hasInstance();
+    // False: the instances made from now on open no device and run silent (a headless run,
+    // whose sounds nobody hears). True by default.
+    static void setDeviceWanted(bool wanted);
 
     // Replaces any music playing with file, from its start.
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -62,9 +71,9 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return m_musicVolume; }
 
-    // Plays file on a free channel; returns its id (above 0), or 0 when nothing plays. Pan
+    // Plays file on a free voice; returns its id (above 0), or 0 when nothing plays. Pan
     // is -1 (left) to 1 (right); gain 0..1 scales the effects volume. Pitch is recorded but
-    // not applied: SDL_mixer cannot change the pitch of a sample.
+    // not applied.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                    float gain = 1.0f);
     void stopAllEffects();
@@ -76,12 +85,14 @@ public:
     // Decodes file into the effect cache so that its first play does not wait for the disk.
     // Thread-safe. False (with a log line) when the file is missing or cannot be decoded.
     bool preloadEffect(const std::string& file);
-    // Stops the channels playing file and frees it.
+    // Stops the voices playing file and frees it.
     void unloadEffect(const std::string& file);
     bool isEffectLoaded(const std::string& file) const;
 
     // True when no audio device could be opened.
     bool isSilent() const { return !m_deviceOpen; }
+    // The mixer feeding the device, null when silent: what it plays can be read from it.
+    const AudioMixer* getMixer() const { return m_mixer.get(); }
 
     std::vector<Event> getEvents() const;
     void clearEvents();
@@ -92,21 +103,23 @@ private:
     AudioEngine();
     ~AudioEngine();
     void record(Event event);
-    // The cached chunk of the file at fullPath, decoding it when needed; null in silent mode
+    using ClipPtr = std::shared_ptr<const AudioMixer::Clip>;
+    // The cached clip of the file at fullPath, decoding it when needed; null in silent mode
     // or when it cannot be decoded.
-    Mix_Chunk* chunkFor(const std::string& fullPath);
-    void applyEffectVolume(int channel, float gain);
+    ClipPtr clipFor(const std::string& fullPath);
+    void applyEffectVolume(int voice, float gain);
 
     bool m_deviceOpen = false;
+    uint32_t m_device = 0;  // SDL's id of the open device
+    std::unique_ptr<AudioMixer> m_mixer;
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;
     MusicState m_musicState = MusicState::STOPPED;
-    Mix_Music* m_music = nullptr;
     int m_nextEffectId = 1;
-    std::vector<float> m_channelGain;
+    std::vector<float> m_voiceGain;
 
-    mutable std::mutex m_chunkMutex;
-    std::map<std::string, Mix_Chunk*> m_chunks;  // by full path
+    mutable std::mutex m_clipMutex;
+    std::map<std::string, ClipPtr> m_clips;  // by full path; null entries when silent
     std::deque<Event> m_events;
 };
 

@@ -192,6 +192,7 @@ void Application::runFrames() {
 }
 
 void Application::stepFrame() {
+    if (m_options.beforeFrame) m_options.beforeFrame(m_frameCount);
     // Headless frames take no wall time to speak of: a picture still decoding in the
     // background would otherwise arrive after a number of frames that depends on the machine.
     if (m_options.headless) TextureCache::getInstance()->waitForQueuedDecodes();

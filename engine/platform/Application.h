@@ -29,6 +29,9 @@ struct ApplicationOptions {
     double dtSec = 1.0 / 60.0;
     // When not empty, the last frame is written here as PNG when run() ends.
     std::string screenshotPath;
+    // When set, called before every frame is stepped (headless, before it waits for the
+    // background decodes), with the frames stepped so far.
+    std::function<void(uint64_t frames)> beforeFrame;
     // When set, called after every frame has been stepped and drawn, with the frames so far.
     std::function<void(uint64_t frames)> afterFrame;
 };

@@ -18,7 +18,18 @@ eng::Size AppDelegate::designSizeForFrame(const eng::Size& framePx) {
     return ScreenAdaptation::isWideFrame(framePx) ? eng::Size(1136, 640) : eng::Size(960, 640);
 }
 
+AppDelegate::~AppDelegate() {
+    if (m_audioOpener.joinable()) m_audioOpener.join();
+    // A run stopped during the loading ends with the game data read whole, before the
+    // program takes down what the reading uses.
+    LoadHelper::finishDataLoad(true);
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The first to ask makes the audio engine; the menu's music, a few frames on, finds it
+    // made (or waits for the rest of the opening).
+    if (!m_audioOpener.joinable())
+        m_audioOpener = std::thread([] { eng::AudioEngine::getInstance(); });
     eng::Director* director = eng::Director::getInstance();
     // The host made its view (the window titled "Gemwall", or the offscreen target) before
     // launching, so no view with a title of the game's own is made here.

@@ -1,6 +1,7 @@
 #include "game/app/GameWorld.h"
 
 #include "game/app/CommonActionLayer.h"
+#include "game/app/LoadHelper.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/MainScene.h"
 #include "game/app/SoundManger.h"
@@ -16,6 +17,8 @@
 #include "game/player/UserDataManager.h"
 
 void GameWorld::reset() {
+    // A launch's data still loading in the background writes into the tables below.
+    LoadHelper::finishDataLoad(true);
     // The server client first: its requests may call back into the tables below.
     RequestServer::destroyInstance();
     RequestServer::setListener(nullptr);

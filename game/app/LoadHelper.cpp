@@ -3,10 +3,31 @@
 #include "engine/assets/FileUtils.h"
 #include "game/content/DataPool.h"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace LoadHelper {
+
+namespace {
+
+// The loader thread of startDataLoad. Made after the data pool, so at the end of the
+// process it is joined before the pool goes: a run stopped during the loading ends cleanly.
+struct DataLoader {
+    std::thread thread;
+    std::atomic<bool> loaded{false};
+    ~DataLoader() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+DataLoader& dataLoader() {
+    static DataLoader loader;
+    return loader;
+}
+
+}  // namespace
 
 void loadSearchPathes() {
     static const char* const kPaths[] = {"sound",
@@ -79,6 +100,26 @@ void loadBaseText(const std::string& name) {
 
 void loadUserData() {
     DataPool::getInstance()->loadUserData();
+}
+
+void startDataLoad() {
+    finishDataLoad(true);
+    // Made here: the pool's instance is not made thread-safely.
+    DataPool::getInstance();
+    DataLoader& loader = dataLoader();
+    loader.loaded = false;
+    loader.thread = std::thread([&loader] {
+        loadData(false);
+        loader.loaded = true;
+    });
+}
+
+bool finishDataLoad(bool wait) {
+    DataLoader& loader = dataLoader();
+    if (!loader.thread.joinable()) return true;
+    if (!wait && !loader.loaded) return false;
+    loader.thread.join();
+    return true;
 }
 
 }  // namespace LoadHelper

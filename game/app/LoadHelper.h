@@ -15,4 +15,11 @@ void loadBaseText(const std::string& name);
 // Builds the map and stage objects from the tables and the player store.
 void loadUserData();
 
+// Starts loadData(false) on a loader thread, so that a frame can be drawn meanwhile. Nothing
+// may read the game data until finishDataLoad has returned true. Main thread only.
+void startDataLoad();
+// True once the data started by startDataLoad is in (at once when none was started); with
+// wait it blocks until then, without it only looks. Main thread only.
+bool finishDataLoad(bool wait);
+
 }  // namespace LoadHelper

@@ -8,12 +8,14 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextBMFont.h"
 #include "game/app/HardwareKeyListener.h"
 #include "game/app/LoadHelper.h"
 #include "game/app/MainScene.h"
 #include "game/app/ScreenAdaptation.h"
+#include "game/app/SoundManger.h"
 #include "game/battle/GameScene.h"
 #include "game/content/DataPool.h"
 #include "game/online/RequestServer.h"
@@ -44,6 +46,7 @@ LoadingScene* LoadingScene::create(bool toBattle, int copyId, bool isMineral, bo
 
 LoadingScene::~LoadingScene() {
     waitForSoundLoad();
+    if (m_dataPending) LoadHelper::finishDataLoad(true);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("Loading.plist");
     eng::TextureCache::getInstance()->removeTextureForKey("Loading.png");
@@ -60,24 +63,16 @@ bool LoadingScene::init(bool toBattle, int copyId, bool isMineral, bool isBoss) 
             formatted("fairy_%d", UserDataManager::getUserFairyId(slot, 0) - 100000);
     }
     buildLists();
-    // The loading screen's atlas decodes on a loader thread while the game data is read, and
-    // the title's atlas while the loading screen runs, so neither holds up a frame.
-    eng::TextureCache* textures = eng::TextureCache::getInstance();
-    textures->prefetchImage("Loading.png");
-    if (!m_toBattle) textures->prefetchImage("GameStart.png");
+    // The loading screen's atlas decodes on a loader thread while the game data is read.
+    eng::TextureCache::getInstance()->prefetchImage("Loading.png");
+    // The launch's game data is read on a loader thread while the first frames are drawn;
+    // the player's map and the server requests, which read it, follow once it is in.
     if (!m_toBattle) {
-        LoadHelper::loadData(false);
-        LoadHelper::loadUserData();
+        m_dataPending = true;
+        LoadHelper::startDataLoad();
     }
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Loading.plist", "Loading.png");
-    if (m_toBattle) {
-        RequestServer::commitUserData(false);
-    } else {
-        RequestServer::getVersionConfig();
-        if (!UserXmlEncryption::getUserDataBoolForKey("userIsGetData", false)) {
-            RequestServer::getUserData();
-        }
-    }
+    if (m_toBattle) RequestServer::commitUserData(false);
     HardwareKeyListener::install(this);
     buildScreen();
     scheduleUpdate();
@@ -170,7 +165,22 @@ void LoadingScene::update(float) {
     }
     if (m_marker != nullptr) m_marker->setPositionX(m_markerStartX + p * 500.0f / 100.0f);
 
+    // The game data is read while the loading frames run; each frame after the first looks
+    // whether it is in. Only the title needs it: the frame that reaches 100% waits for it
+    // where frames may wait (so the loading takes as many frames on any machine), and in a
+    // window the loading looks again next frame.
+    if (m_dataPending && m_updatedOnce &&
+        LoadHelper::finishDataLoad(p >= 100.0f && mayWaitForLoads())) {
+        finishLaunchData();
+    }
+    // The title's atlas decodes while the loading screen runs. Asked for during the first
+    // frame rather than before it: a headless frame first waits for every decode asked for,
+    // and the first one need not wait for this.
+    if (!m_updatedOnce && !m_toBattle)
+        eng::TextureCache::getInstance()->prefetchImage("GameStart.png");
+    m_updatedOnce = true;
     if (p >= 100.0f) {
+        if (m_dataPending) return;
         // 100.00% stays on screen for one whole frame before the next scene comes.
         if (!m_finishedOnce) {
             m_finishedOnce = true;
@@ -180,28 +190,50 @@ void LoadingScene::update(float) {
         showNextScene();
         return;
     }
-    // A sound in preload is finished before this frame goes on, as a picture is below.
-    if (!m_ready && m_soundWorker.joinable()) waitForSoundLoad();
-    if (!m_ready && m_decodeTarget > 0) {
-        // The picture asked for last frame is decoded before this frame goes on, so the
-        // loading takes as many frames however fast or slow the machine is.
-        eng::TextureCache::getInstance()->waitForAsyncDecodes(m_decodeTarget);
-        m_decodeTarget = 0;
+    // Where frames may wait, a sound in preload is finished before this frame goes on, and
+    // so is the picture asked for last frame, so the loading takes as many frames however
+    // fast or slow the machine is. In a window a frame never waits: the load in flight is
+    // looked at again next frame.
+    if (mayWaitForLoads()) {
+        if (!m_ready && m_soundWorker.joinable()) waitForSoundLoad();
+        if (!m_ready && m_decodeExpected) {
+            // Every decode asked for: a prefetch may finish before the picture asked for.
+            eng::TextureCache::getInstance()->waitForQueuedDecodes();
+            m_decodeExpected = false;
+        }
     }
     if (m_ready) startNextLoad();
+}
+
+bool LoadingScene::mayWaitForLoads() {
+    const eng::Application* app = eng::Application::getInstance();
+    return app == nullptr || app->isHeadless();
+}
+
+void LoadingScene::finishLaunchData() {
+    m_dataPending = false;
+    LoadHelper::loadUserData();
+    RequestServer::getVersionConfig();
+    if (!UserXmlEncryption::getUserDataBoolForKey("userIsGetData", false)) {
+        RequestServer::getUserData();
+    }
+}
+
+void LoadingScene::waitForDataLoad() {
+    if (m_dataPending) LoadHelper::finishDataLoad(true);
 }
 
 void LoadingScene::expectDecode(const std::string& name) {
     eng::TextureCache* textures = eng::TextureCache::getInstance();
     std::string path = eng::FileUtils::getInstance()->fullPathForFilename(name);
-    m_decodeTarget = 0;
+    m_decodeExpected = false;
     // Nothing to decode for a missing picture, one already cached, or one that failed to
     // decode before (the cache does not try it again).
     if (path.empty() || textures->getTextureForKey(path) != nullptr ||
         undecodable().count(path) != 0) {
         return;
     }
-    m_decodeTarget = textures->getAsyncDecodeCount() + 1;
+    m_decodeExpected = true;
 }
 
 std::set<std::string>& LoadingScene::undecodable() {
@@ -229,12 +261,18 @@ void LoadingScene::startNextLoad() {
         return;
     }
     if (m_toBattle && m_soundsLoaded < static_cast<int>(m_soundList.size())) {
-        m_ready = false;
-        waitForSoundLoad();
-        std::string sound = m_soundList[m_soundsLoaded];
         // The audio engine is made here, on the main thread, if it does not exist yet; the
         // worker only decodes. The destructor joins the worker, so the scene outlives it.
         eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+        // An effect nobody will hear (no sound device, or effects switched off) is not
+        // decoded: it counts as loaded, and is decoded on its first play if effects come on.
+        if (audio->isSilent() || !SoundManger::getInstance()->isEffectOn()) {
+            ++m_soundsLoaded;
+            return;
+        }
+        m_ready = false;
+        waitForSoundLoad();
+        std::string sound = m_soundList[m_soundsLoaded];
         m_soundWorker = std::thread([this, audio, sound] {
             audio->preloadEffect(sound);
             ++m_soundsLoaded;

@@ -45,12 +45,21 @@ public:
     // Forgets the pictures found undecodable so far, so the next loading tries them again.
     // The game's reset (GameWorld) calls it.
     static void forgetUndecodable();
+    // Blocks until the launch's game data, read on a loader thread, is in; the next frame
+    // then builds the player's map from it and sends the launch's server requests (which
+    // else happen in the first frame that finds the data in, at 100% at the latest).
+    void waitForDataLoad();
+    // Frames may wait for a load in flight: headless, and in tests (no application runs).
+    // In a window they never do, so that no frame overruns its interval.
+    static bool mayWaitForLoads();
 
 private:
     void buildLists();
     void buildScreen();
     void startNextLoad();
     void showNextScene();
+    // The player's map and the launch's server requests, once the game data is in.
+    void finishLaunchData();
     // Remembers that the picture about to be asked for needs a background decode.
     void expectDecode(const std::string& name);
     void noteUndecodable(const std::string& name);
@@ -67,11 +76,13 @@ private:
     std::vector<std::string> m_soundList;
     int m_imagesLoaded = 0;
     int m_sheetsLoaded = 0;
-    size_t m_decodeTarget = 0;  // the decode count to wait for before the next load; 0: none
+    bool m_decodeExpected = false;  // the picture asked for last needs a background decode
     // Written by the sound worker, read by the main thread every frame.
     std::atomic<int> m_soundsLoaded{0};
     std::atomic<bool> m_ready{true};
     bool m_finishedOnce = false;
+    bool m_dataPending = false;  // the launch's game data is still being read
+    bool m_updatedOnce = false;
     std::string m_fairySheets[4];
     std::thread m_soundWorker;
 

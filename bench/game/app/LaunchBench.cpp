@@ -4,7 +4,8 @@
 // the same program spawned to exit at main (`gemwall --help`), which is the cost of starting
 // any process linked like it. Each launch after the first finds its store and files warm. The
 // window launch needs a display (xvfb-run); its frames are paced at 1/60 s, so its longest
-// frame shows a loading frame that overran the interval.
+// frame shows a loading frame that overran the interval, and its busiest frame (the longest
+// one frame took to step and draw) tells whether the frame's own work did.
 
 #include "engine/testing/TemporaryDirectory.h"
 
@@ -37,6 +38,7 @@ struct Launch {
     double exitMs = 0;          // from spawning to the end of the process
     double cpuMs = 0;           // processor time of the whole process, steadier on a busy machine
     double longestFrameMs = 0;  // as the program reports it
+    double busiestFrameMs = 0;  // as the program reports it: stepping only, pacing left out
     double peakMb = 0;
 };
 
@@ -79,6 +81,8 @@ Launch launch(const std::vector<std::string>& args) {
             result.titleMs = msSinceStart();
             std::size_t at = text.find("longest frame ");
             if (at != std::string::npos) result.longestFrameMs = std::atof(text.c_str() + at + 14);
+            at = text.find("busiest frame ");
+            if (at != std::string::npos) result.busiestFrameMs = std::atof(text.c_str() + at + 14);
         }
     }
     if (lines != nullptr) std::fclose(lines);
@@ -102,7 +106,7 @@ void runToTitle(benchmark::State& state, bool headless) {
     std::vector<std::string> args = {"--launch-report", "--data-dir", data.path()};
     if (headless) args.insert(args.begin(), "--headless");
     launch(args);  // the first launch makes the store; the ones timed find it
-    double firstFrame = 0, title = 0, cpu = 0, peak = 0, longest = 0;
+    double firstFrame = 0, title = 0, cpu = 0, peak = 0, longest = 0, busiest = 0;
     for (auto _ : state) {
         Launch run = launch(args);
         if (!run.ok || run.titleMs <= 0) {
@@ -115,9 +119,11 @@ void runToTitle(benchmark::State& state, bool headless) {
         cpu += run.cpuMs;
         peak = std::max(peak, run.peakMb);
         longest = std::max(longest, run.longestFrameMs);
+        busiest = std::max(busiest, run.busiestFrameMs);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["longest_frame_ms"] = longest;
+    state.counters["busiest_frame_ms"] = busiest;
     state.counters["first_frame_ms"] = firstFrame / n;
     state.counters["title_ms"] = title / n;
     state.counters["cpu_ms"] = cpu / n;

@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/testing/EngineHarness.h"
 
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>  // setenv, mkdtemp
 
@@ -55,6 +54,7 @@ struct Backend {
     const char* name;
     const char* driver;  // SDL_AUDIODRIVER while the engine starts
     bool silent;
+    bool wanted = true;  // AudioEngine::setDeviceWanted
 };
 
 void PrintTo(const Backend& backend, std::ostream* out) {
@@ -78,10 +78,12 @@ protected:
         const char* previous = std::getenv("SDL_AUDIODRIVER");
         m_previousDriver = previous != nullptr ? previous : "";
         ::setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
+        AudioEngine::setDeviceWanted(GetParam().wanted);
         m_audio = AudioEngine::getInstance();
     }
     void TearDown() override {
         eng::EngineHarness::resetEngine();
+        AudioEngine::setDeviceWanted(true);
         ::setenv("SDL_AUDIODRIVER", m_previousDriver.c_str(), 1);
         eng::setLogSink({});
         std::filesystem::remove_all(m_dir);
@@ -94,15 +96,27 @@ protected:
         return false;
     }
     bool onDevice() const { return !GetParam().silent; }
-    // The volume of the one channel playing, on a real device; -1 when none or several.
-    static int playingChannelVolume() {
-        int found = -1;
-        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-            if (Mix_Playing(channel) == 0) continue;
-            if (found != -1) return -1;
-            found = Mix_Volume(channel, -1);
+    // The volume of the one voice playing, on a real device; -1 when none or several.
+    float playingVoiceVolume() const {
+        float found = -1.0f;
+        int playing = 0;
+        for (const eng::AudioMixer::VoiceState& voice : m_audio->getMixer()->getVoices()) {
+            if (!voice.playing) continue;
+            ++playing;
+            found = voice.volume;
         }
-        return found;
+        return playing == 1 ? found : -1.0f;
+    }
+    // Voices playing (paused ones included) and paused, on a real device.
+    int voicesPlaying() const {
+        int count = 0;
+        for (const auto& voice : m_audio->getMixer()->getVoices()) count += voice.playing ? 1 : 0;
+        return count;
+    }
+    int voicesPaused() const {
+        int count = 0;
+        for (const auto& voice : m_audio->getMixer()->getVoices()) count += voice.paused ? 1 : 0;
+        return count;
     }
 
     std::string m_dir;
@@ -113,6 +127,7 @@ protected:
 
 TEST_P(AudioEngineTest, PlaysAreRecordedWithTheirSettings) {
     EXPECT_EQ(m_audio->isSilent(), GetParam().silent);
+    EXPECT_EQ(m_audio->getMixer() == nullptr, GetParam().silent) << "a mixer only on a device";
     m_audio->playBackgroundMusic("theme.wav", true);
     EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
     int first = m_audio->playEffect("hit.wav", false, 1.5f, 0.5f, 0.8f);
@@ -173,6 +188,22 @@ TEST_P(AudioEngineDeviceTest, UndecodableFilesAreLoggedAndPlayNothing) {
     EXPECT_TRUE(logged("cannot play music"));
 }
 
+// The game's sounds are MPEG audio whatever their kind; the kind comes from the bytes.
+TEST_P(AudioEngineDeviceTest, MpegSoundsAndWavFilesNamedMp3Play) {
+    std::filesystem::copy_file(std::string(GEMWALL_TEST_ASSETS) + "/sound/hit.mp3",
+                               m_dir + "game_hit.mp3");
+    std::filesystem::copy_file(std::string(GEMWALL_TEST_ASSETS) + "/sound/main.mp3",
+                               m_dir + "game_main.mp3");
+    std::filesystem::copy_file(m_dir + "hit.wav", m_dir + "wave.mp3");
+    EXPECT_TRUE(m_audio->preloadEffect("game_hit.mp3"));
+    EXPECT_GT(m_audio->playEffect("game_hit.mp3", true), 0);
+    EXPECT_GT(m_audio->playEffect("wave.mp3", true), 0);
+    EXPECT_EQ(voicesPlaying(), 2);
+    m_audio->playBackgroundMusic("game_main.mp3", true);
+    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(logged("cannot"));
+}
+
 TEST_P(AudioEngineTest, PauseResumeAndStop) {
     m_audio->playBackgroundMusic("theme.wav", true);
     m_audio->playEffect("hit.wav", true);
@@ -180,22 +211,23 @@ TEST_P(AudioEngineTest, PauseResumeAndStop) {
     m_audio->pauseAllEffects();
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
     if (onDevice()) {
-        EXPECT_EQ(Mix_PausedMusic(), 1);
-        EXPECT_EQ(Mix_Paused(-1), 1);
+        EXPECT_TRUE(m_audio->getMixer()->isMusicPaused());
+        EXPECT_EQ(voicesPaused(), 1);
     }
     m_audio->resumeBackgroundMusic();
     m_audio->resumeAllEffects();
     EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
     if (onDevice()) {
-        EXPECT_EQ(Mix_PausedMusic(), 0);
-        EXPECT_EQ(Mix_Paused(-1), 0);
+        EXPECT_FALSE(m_audio->getMixer()->isMusicPaused());
+        EXPECT_EQ(voicesPaused(), 0);
+        EXPECT_EQ(voicesPlaying(), 1) << "the looping effect plays on";
     }
     m_audio->stopAllEffects();
     m_audio->stopBackgroundMusic();
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
     if (onDevice()) {
-        EXPECT_EQ(Mix_Playing(-1), 0);
-        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(voicesPlaying(), 0);
+        EXPECT_FALSE(m_audio->getMixer()->isMusicPlaying());
     }
     m_audio->resumeBackgroundMusic();
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying()) << "stopped music does not resume";
@@ -229,16 +261,16 @@ TEST_P(AudioEngineTest, VolumesAreClampedAndApplied) {
         EXPECT_EQ(events.back().kind, Kind::EFFECT_VOLUME);
         EXPECT_EQ(events.back().volume, c.kept);
         if (onDevice()) {
-            EXPECT_EQ(Mix_VolumeMusic(-1), std::lround(c.kept * MIX_MAX_VOLUME));
+            EXPECT_EQ(m_audio->getMixer()->getMusicVolume(), c.kept);
         }
     }
 
     m_audio->setEffectsVolume(0.5f);
     m_audio->playEffect("hit.wav", true, 1.0f, 0.0f, 0.5f);
     if (onDevice()) {
-        EXPECT_EQ(playingChannelVolume(), 32) << "effects volume x gain";
+        EXPECT_FLOAT_EQ(playingVoiceVolume(), 0.25f) << "effects volume x gain";
         m_audio->setEffectsVolume(1.0f);
-        EXPECT_EQ(playingChannelVolume(), 64) << "a volume change reaches playing effects";
+        EXPECT_FLOAT_EQ(playingVoiceVolume(), 0.5f) << "a volume change reaches playing effects";
     }
 }
 
@@ -253,7 +285,7 @@ TEST_P(AudioEngineTest, EffectsPreloadOnAWorkerThreadAndUnload) {
     m_audio->unloadEffect("hit.wav");
     EXPECT_FALSE(m_audio->isEffectLoaded("hit.wav"));
     if (onDevice()) {
-        EXPECT_EQ(Mix_Playing(-1), 0) << "its channels were stopped first";
+        EXPECT_EQ(voicesPlaying(), 0) << "its voices were stopped first";
     }
     EXPECT_GT(m_audio->playEffect("hit.wav"), 0) << "an unloaded effect loads again on play";
 }
@@ -274,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Device, AudioEngineDeviceTest,
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioEngineTest,
                          ::testing::Values(Backend{"dummyDevice", "dummy", false},
-                                           Backend{"noDevice", "gemwall-no-such-driver", true}),
+                                           Backend{"noDevice", "gemwall-no-such-driver", true},
+                                           Backend{"deviceNotWanted", "dummy", true, false}),
                          eng::testsupport::CaseName());
 
 }  // namespace

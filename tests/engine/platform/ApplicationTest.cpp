@@ -6,8 +6,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/platform/Drawable.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/Drawable.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/platform/RenderTestSupport.h"
@@ -17,11 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -96,6 +98,24 @@ TEST_F(ApplicationTest, HeadlessRunStepsExactlyDtPerFrameAndWritesTheLastFrame) 
         EXPECT_EQ(pixelAt(shot, 100, 50), kBlack);
         EXPECT_EQ(Application::getInstance(), nullptr);
     }
+}
+
+TEST_F(ApplicationTest, FrameHooksBracketEveryFrameInOrder) {
+    std::vector<std::string> calls;
+    options.seconds = 0.3;
+    options.dtSec = 0.1;
+    options.beforeFrame = [&calls](uint64_t frames) {
+        calls.push_back("before " + std::to_string(frames) + " at " +
+                        std::to_string(std::lround(Director::getInstance()->getElapsedSec() * 10)));
+    };
+    options.afterFrame = [&calls](uint64_t frames) {
+        calls.push_back("after " + std::to_string(frames) + " at " +
+                        std::to_string(std::lround(Director::getInstance()->getElapsedSec() * 10)));
+    };
+    app.launch = launchBoxes;
+    ASSERT_EQ(app.run(options), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"before 0 at 0", "after 1 at 1", "before 1 at 1",
+                                               "after 2 at 2", "before 2 at 2", "after 3 at 3"}));
 }
 
 // A node that counts how often the renderer draws it.

@@ -5,6 +5,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"
 #include "game/app/AppDelegate.h"
@@ -144,6 +145,17 @@ TEST_F(LoadingTest, LaunchSetsUpTheViewSeedsAndRunsTheLaunchLoading) {
     EXPECT_TRUE(loading->getSoundList().empty()) << "the launch loading, not a battle's";
 }
 
+TEST_F(LoadingTest, TheLaunchOpensTheSoundDeviceOnALoaderThread) {
+    eng::AudioEngine::destroyInstance();
+    eng::FileUtils::getInstance()->setSearchPaths({});
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+    }  // the application joins its loader threads
+    EXPECT_TRUE(eng::AudioEngine::hasInstance())
+        << "the audio engine is made before the menu asks for its music";
+}
+
 TEST_F(LoadingTest, BaseDataIsComplementedByteForByte) {
     std::string xml =
         "<basedata><copy><item id=\"5\" map_id=\"1\" name=\"five\"/></copy></basedata>";
@@ -163,6 +175,7 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     EXPECT_EQ(loading->getImageList().size(), 12u);
     EXPECT_EQ(loading->getSheetList().size(), 7u);
     EXPECT_TRUE(loading->getSoundList().empty());
+    loading->waitForDataLoad();
     EXPECT_EQ(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).size(), 200u)
         << "the launch loading reads the base data";
     engine().runScene(loading);
@@ -185,6 +198,50 @@ TEST_F(LoadingTest, LaunchLoadingShowsFullProgressForOneFrameThenTheTitle) {
     engine().step();
     engine().step();
     EXPECT_NE(dynamic_cast<MainScene*>(director->getRunningScene()), nullptr);
+}
+
+TEST_F(LoadingTest, TheLaunchDataIsReadBehindTheLoadingFramesAndInForTheTitle) {
+    // Only the data folder is searched, so no picture is found to decode: the loading
+    // reaches 100% within a few frames, and the data must still be in when the title comes.
+    eng::FileUtils::getInstance()->setSearchPaths({"gameData"});
+    LoadingScene* loading = LoadingScene::create(false, 0, false, false);
+    ASSERT_NE(loading, nullptr);
+    runUntilReplaced(engine(), loading);
+    ASSERT_NE(dynamic_cast<MainScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_EQ(DataPool::getInstance()->m_configCopy.getConfigCopyDataList(1).size(), 200u);
+    EXPECT_FALSE(DataPool::getInstance()->m_configText.getText(10000).empty());
+}
+
+namespace {
+
+// Records, from inside its launch, whether the loading's frames may wait.
+class WaitProbeApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        m_mayWait = LoadingScene::mayWaitForLoads();
+        return true;
+    }
+    bool m_mayWait = false;
+};
+
+}  // namespace
+
+TEST_F(LoadingTest, LoadingFramesWaitHeadlessAndInTestsButNeverInAWindow) {
+    EXPECT_TRUE(LoadingScene::mayWaitForLoads()) << "no application: a test steps the frames";
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string previousDriver = previous != nullptr ? previous : "";
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (bool headless : {true, false}) {
+        WaitProbeApp app;
+        eng::ApplicationOptions options;
+        options.headless = headless;
+        options.seconds = 0.0;
+        options.widthPx = 96;
+        options.heightPx = 64;
+        ASSERT_EQ(app.run(options), 0);
+        EXPECT_EQ(app.m_mayWait, headless) << (headless ? "headless" : "window");
+    }
+    ::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
 }
 
 TEST_F(LoadingTest, WithoutAnyResourceFileTheLaunchStillReachesTheTitle) {
@@ -295,6 +352,57 @@ TEST_F(LoadingTest, ASheetWithoutItsPictureCountsAndTheBattleStarts) {
     EXPECT_NE(frames->getSpriteFrameByName("probe_skill.png"), nullptr);
     EXPECT_EQ(frames->getSpriteFrameByName("probe_boss.png"), nullptr);
 }
+
+struct SoundPreloadCase {
+    const char* name;
+    bool device;     // a sound device is wanted
+    bool effectsOn;  // the player's effects switch
+    bool decoded;    // the battle's effects are decoded by the loading
+};
+
+void PrintTo(const SoundPreloadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The device, when wanted, is SDL's dummy one, which every machine has.
+class SoundPreload : public AppFixture, public ::testing::WithParamInterface<SoundPreloadCase> {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        const char* previous = std::getenv("SDL_AUDIODRIVER");
+        m_previousDriver = previous != nullptr ? previous : "";
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        eng::AudioEngine::destroyInstance();
+        eng::AudioEngine::setDeviceWanted(GetParam().device);
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        eng::AudioEngine::setDeviceWanted(true);
+        ::setenv("SDL_AUDIODRIVER", m_previousDriver.c_str(), 1);
+    }
+    std::string m_previousDriver;
+};
+
+TEST_P(SoundPreload, TheBattleLoadingDecodesOnlyEffectsSomeoneHears) {
+    const SoundPreloadCase& c = GetParam();
+    if (!c.effectsOn) SoundManger::getInstance()->pauseEffect();
+    LoadingScene* loading = LoadingScene::create(true, 1, false, false);
+    ASSERT_NE(loading, nullptr);
+    runUntilReplaced(engine(), loading);
+    ASSERT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr)
+        << "the loading finishes either way";
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    EXPECT_EQ(audio->isSilent(), !c.device);
+    for (const char* sound : {"combo1.mp3", "hit.mp3", "lightball.mp3"}) {
+        EXPECT_EQ(audio->isEffectLoaded(sound), c.decoded) << sound;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loading, SoundPreload,
+                         ::testing::Values(SoundPreloadCase{"heard", true, true, true},
+                                           SoundPreloadCase{"effectsOff", true, false, false},
+                                           SoundPreloadCase{"noDevice", false, true, false}),
+                         eng::testsupport::CaseName());
 
 TEST_F(LoadingTest, HardwareKeysHandTheExitToTheHost) {
     int exits = 0;
