@@ -39,7 +39,6 @@ using Kind = FlatTweens::Op::Kind;
 
 namespace {
 
-constexpr uint32_t kRemoved = ~0u;
 constexpr uint32_t kNoHot = FlatTweens::kNoHot;
 constexpr double kEpsilonSec = ActionInterval::kTimeEpsilonSec;
 
@@ -386,30 +385,36 @@ bool isExactly(const Action* action) {
 
 }  // namespace
 
-int32_t FlatTweens::add(const Action* action, Node* target, uint64_t addedFrame) {
+FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t addedFrame,
+                               bool paused, bool flat) {
     const std::size_t firstOp = m_ops.size();
-    if (!build(action) || m_ops.size() - firstOp > std::numeric_limits<uint16_t>::max()) {
-        m_ops.resize(firstOp);
-        return kNone;
-    }
-    int32_t slot;
-    if (m_freeSlots.empty()) {
-        slot = static_cast<int32_t>(m_tracks.size());
-        m_tracks.push_back({});
+    bool flatTree =
+        flat && build(action) && m_ops.size() - firstOp <= std::numeric_limits<uint16_t>::max();
+    if (!flatTree) m_ops.resize(firstOp);
+    Id id;
+    if (m_freeIds.empty()) {
+        id = static_cast<Id>(m_where.size());
+        m_where.push_back(0);
     } else {
-        slot = m_freeSlots.back();
-        m_freeSlots.pop_back();
+        id = m_freeIds.back();
+        m_freeIds.pop_back();
     }
-    Track& track = m_tracks[slot];
-    track = Track{};
+    m_where[id] = kWaiting | static_cast<uint32_t>(m_waiting.size());
+    Track track{};
     track.target = target;
-    track.addedFrame = addedFrame;
-    track.firstOp = static_cast<uint32_t>(firstOp);
-    track.live = true;
-    m_ops[firstOp].owner = static_cast<uint32_t>(slot);
-    startOp(&m_ops[firstOp], target);
-    refreshHot(track);
-    return slot;
+    track.mode = Mode::Object;
+    track.held = paused ? kPaused : 0;
+    track.hotOp = kNoHot;
+    track.id = id;
+    if (flatTree) {
+        m_ops[firstOp].owner = id;
+        startOp(&m_ops[firstOp], target);
+        refreshHot(track, static_cast<uint32_t>(firstOp));
+        ++m_flatCount;
+    }
+    m_waiting.push_back(track);
+    m_waitingInfos.push_back({key, action, addedFrame, static_cast<uint32_t>(firstOp)});
+    return id;
 }
 
 // Appends the records of action and its parts; false when something in it is not flat.
@@ -418,7 +423,7 @@ bool FlatTweens::build(const Action* action) {
     const std::size_t index = m_ops.size();
     m_ops.push_back({});
     Op op{};
-    op.owner = kRemoved;
+    op.owner = FlatTweens::kNone;
     op.size = 1;
     std::vector<const FiniteTimeAction*> parts;
     if (isExactly<MoveTo>(action)) {
@@ -513,30 +518,58 @@ bool FlatTweens::build(const Action* action) {
     return true;
 }
 
-void FlatTweens::remove(int32_t slot) {
-    Track& track = m_tracks[slot];
-    if (!track.live) return;
-    Op& root = m_ops[track.firstOp];
-    root.owner = kRemoved;
-    m_deadOps += root.size;
-    track.live = false;
-    track.target = nullptr;
-    m_freeSlots.push_back(slot);
+void FlatTweens::refreshHot(Track& track, uint32_t firstOp) {
+    track.hotOp = findHot(m_ops.data(), firstOp);
+    if (track.hotOp == kNoHot) {
+        track.mode = Mode::Tree;
+        return;
+    }
+    const Op& hot = m_ops[track.hotOp];
+    track.elapsedSec = hot.elapsedSec;
+    track.durationSec = hot.durationSec;
+    switch (hot.kind) {
+        case Kind::MoveTo:
+        case Kind::MoveBy:
+            track.mode = Mode::Move;
+            for (int i = 0; i < 4; ++i) track.v[i] = hot.v[2 + i];
+            return;
+        case Kind::Fade:
+            track.mode = Mode::Fade;
+            track.v[0] = hot.v[1];
+            track.v[1] = hot.v[2];
+            return;
+        default:
+            track.mode = Mode::Other;
+            return;
+    }
 }
 
-void FlatTweens::refreshHot(Track& track) {
-    track.hotOp = findHot(m_ops.data(), track.firstOp);
-    if (track.hotOp == kNoHot) return;
-    const Op& hot = m_ops[track.hotOp];
-    track.hotElapsedSec = hot.elapsedSec;
-    track.hotDurationSec = hot.durationSec;
-    track.hotKind = static_cast<uint8_t>(hot.kind);
-    for (int i = 0; i < 6; ++i) track.hotValues[i] = hot.v[i];
+bool FlatTweens::stepSlow(Track& track, float dtSec, Handoff* what) {
+    if (track.held != 0) return false;
+    switch (track.mode) {
+        case Mode::Object:
+            *what = Handoff::Step;
+            return true;
+        case Mode::Other: {
+            double elapsed = track.elapsedSec + dtSec;
+            double duration = track.durationSec;
+            if (elapsed + kEpsilonSec >= duration) break;
+            track.elapsedSec = elapsed;
+            applyAt(&m_ops[track.hotOp], track.target, static_cast<float>(elapsed / duration));
+            return false;
+        }
+        default:
+            break;
+    }
+    if (!stepTree(track, dtSec)) return false;
+    *what = Handoff::Ended;
+    return true;
 }
 
 bool FlatTweens::stepTree(Track& track, float dtSec) {
-    if (track.hotOp != kNoHot) m_ops[track.hotOp].elapsedSec = track.hotElapsedSec;
-    Op* root = &m_ops[track.firstOp];
+    if (track.hotOp != kNoHot) m_ops[track.hotOp].elapsedSec = track.elapsedSec;
+    const uint32_t firstOp = m_infos[m_where[track.id]].firstOp;
+    Op* root = &m_ops[firstOp];
     switch (root->kind) {
         case Kind::RepeatForever:
             stepRepeatForever(root, track.target, dtSec);
@@ -548,35 +581,8 @@ bool FlatTweens::stepTree(Track& track, float dtSec) {
             stepPart(root, track.target, dtSec);
             break;
     }
-    refreshHot(track);
+    refreshHot(track, firstOp);
     return root->done;
-}
-
-void FlatTweens::applyOther(Op* op, Node* target, float t) {
-    applyAt(op, target, t);
-}
-
-void FlatTweens::compact() {
-    // Only when at least half the pool is unused, so packing costs less than the frames it saves.
-    if (m_deadOps == 0 || m_deadOps * 2 < m_ops.size()) return;
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < m_ops.size();) {
-        const std::size_t size = m_ops[read].size;
-        const uint32_t owner = m_ops[read].owner;
-        if (owner != kRemoved) {
-            if (write != read)
-                std::move(m_ops.begin() + read, m_ops.begin() + read + size, m_ops.begin() + write);
-            Track& track = m_tracks[owner];
-            if (track.hotOp != kNoHot) {
-                track.hotOp = track.hotOp - track.firstOp + static_cast<uint32_t>(write);
-            }
-            track.firstOp = static_cast<uint32_t>(write);
-            write += size;
-        }
-        read += size;
-    }
-    m_ops.resize(write);
-    m_deadOps = 0;
 }
 
 }  // namespace eng
