@@ -404,16 +404,15 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
     track.target = target;
     track.mode = Mode::Object;
     track.held = paused ? kPaused : 0;
-    track.hotOp = kNoHot;
-    track.id = id;
+    TrackInfo info{key, action, addedFrame, static_cast<uint32_t>(firstOp), kNoHot, id};
     if (flatTree) {
         m_ops[firstOp].owner = id;
         startOp(&m_ops[firstOp], target);
-        refreshHot(track, static_cast<uint32_t>(firstOp));
+        refreshHot(track, info);
         ++m_flatCount;
     }
     m_waiting.push_back(track);
-    m_waitingInfos.push_back({key, action, addedFrame, static_cast<uint32_t>(firstOp)});
+    m_waitingInfos.push_back(info);
     return id;
 }
 
@@ -518,13 +517,13 @@ bool FlatTweens::build(const Action* action) {
     return true;
 }
 
-void FlatTweens::refreshHot(Track& track, uint32_t firstOp) {
-    track.hotOp = findHot(m_ops.data(), firstOp);
-    if (track.hotOp == kNoHot) {
+void FlatTweens::refreshHot(Track& track, TrackInfo& info) {
+    info.hotOp = findHot(m_ops.data(), info.firstOp);
+    if (info.hotOp == kNoHot) {
         track.mode = Mode::Tree;
         return;
     }
-    const Op& hot = m_ops[track.hotOp];
+    const Op& hot = m_ops[info.hotOp];
     track.elapsedSec = hot.elapsedSec;
     track.durationSec = hot.durationSec;
     switch (hot.kind) {
@@ -544,7 +543,8 @@ void FlatTweens::refreshHot(Track& track, uint32_t firstOp) {
     }
 }
 
-bool FlatTweens::stepSlow(Track& track, float dtSec, Handoff* what) {
+bool FlatTweens::stepSlow(std::size_t index, float dtSec, Handoff* what) {
+    Track& track = m_tracks[index];
     if (track.held != 0) return false;
     switch (track.mode) {
         case Mode::Object:
@@ -555,21 +555,23 @@ bool FlatTweens::stepSlow(Track& track, float dtSec, Handoff* what) {
             double duration = track.durationSec;
             if (elapsed + kEpsilonSec >= duration) break;
             track.elapsedSec = elapsed;
-            applyAt(&m_ops[track.hotOp], track.target, static_cast<float>(elapsed / duration));
+            applyAt(&m_ops[m_infos[index].hotOp], track.target,
+                    static_cast<float>(elapsed / duration));
             return false;
         }
         default:
             break;
     }
-    if (!stepTree(track, dtSec)) return false;
+    if (!stepTree(index, dtSec)) return false;
     *what = Handoff::Ended;
     return true;
 }
 
-bool FlatTweens::stepTree(Track& track, float dtSec) {
-    if (track.hotOp != kNoHot) m_ops[track.hotOp].elapsedSec = track.elapsedSec;
-    const uint32_t firstOp = m_infos[m_where[track.id]].firstOp;
-    Op* root = &m_ops[firstOp];
+bool FlatTweens::stepTree(std::size_t index, float dtSec) {
+    Track& track = m_tracks[index];
+    TrackInfo& info = m_infos[index];
+    if (info.hotOp != kNoHot) m_ops[info.hotOp].elapsedSec = track.elapsedSec;
+    Op* root = &m_ops[info.firstOp];
     switch (root->kind) {
         case Kind::RepeatForever:
             stepRepeatForever(root, track.target, dtSec);
@@ -581,7 +583,7 @@ bool FlatTweens::stepTree(Track& track, float dtSec) {
             stepPart(root, track.target, dtSec);
             break;
     }
-    refreshHot(track, firstOp);
+    refreshHot(track, info);
     return root->done;
 }
 

@@ -95,7 +95,7 @@ private:
     static constexpr uint8_t kPaused = 1;
     static constexpr uint8_t kRemoved = 2;
 
-    // What a step reads and writes, 48 bytes. The clock and the values are those of the one
+    // What a step reads and writes, 40 bytes. The clock and the values are those of the one
     // interval the next step of the tree reaches; the records get the clock back before the
     // tree is walked.
     struct Track {
@@ -105,25 +105,26 @@ private:
         Mode mode;
         uint8_t held;  // kPaused, kRemoved: not stepped
         float v[4];
-        uint32_t hotOp;  // the running interval's record in m_ops (Other, and when it ends)
-        Id id;
     };
-    // What a step does not read, beside each track.
+    // What the usual step does not read, beside each track.
     struct TrackInfo {
         Key key;
         Action* action;
         uint64_t addedFrame;
         uint32_t firstOp;  // the root record in m_ops (flat tracks)
+        uint32_t hotOp;    // the running interval's record in m_ops, or kNoHot
+        Id id;
     };
     static constexpr uint32_t kWaiting = 1u << 31;  // m_where: an index into m_waiting
 
     bool build(const Action* action);
-    // The step of a track that is not a move or fade going on: true when the caller must act.
-    bool stepSlow(Track& track, float dtSec, Handoff* what);
-    // The whole tree's step; true once it has ended.
-    bool stepTree(Track& track, float dtSec);
-    // Finds the running interval of track's tree and copies it in.
-    void refreshHot(Track& track, uint32_t firstOp);
+    // The step of the track at index that is not a move or fade going on: true when the caller
+    // must act.
+    bool stepSlow(std::size_t index, float dtSec, Handoff* what);
+    // The whole tree's step of the track at index; true once it has ended.
+    bool stepTree(std::size_t index, float dtSec);
+    // Finds the running interval of the track's tree and copies it in.
+    void refreshHot(Track& track, TrackInfo& info);
     Track& track(Id id);
     const Track& track(Id id) const;
     TrackInfo& info(Id id);

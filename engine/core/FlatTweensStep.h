@@ -63,9 +63,9 @@ inline void FlatTweens::stepFrame(float dtSec, Handoff_&& handoff) {
             }
         }
         Handoff what;
-        if (!stepSlow(track, dtSec, &what)) continue;
-        const Id id = track.id;
-        handoff(id, m_infos[i].action, track.target, what);
+        if (!stepSlow(i, dtSec, &what)) continue;
+        const TrackInfo& info = m_infos[i];
+        handoff(info.id, info.action, track.target, what);
     }
 }
 

@@ -66,11 +66,11 @@ void FlatTweens::beginFrame(uint64_t frame) {
     for (std::size_t i = 0; i < m_waiting.size(); ++i) {
         const Track& waiting = m_waiting[i];
         if ((waiting.held & kRemoved) != 0) {
-            m_freeIds.push_back(waiting.id);
+            m_freeIds.push_back(m_waitingInfos[i].id);
         } else if (m_waitingInfos[i].addedFrame >= frame) {
             m_waiting[kept] = waiting;
             m_waitingInfos[kept] = m_waitingInfos[i];
-            m_where[waiting.id] = kWaiting | static_cast<uint32_t>(kept);
+            m_where[m_waitingInfos[i].id] = kWaiting | static_cast<uint32_t>(kept);
             ++kept;
         }
     }
@@ -80,7 +80,7 @@ void FlatTweens::beginFrame(uint64_t frame) {
 
 void FlatTweens::append(std::vector<Track>& tracks, std::vector<TrackInfo>& infos,
                         uint32_t waitingIndex) {
-    m_where[m_waiting[waitingIndex].id] = static_cast<uint32_t>(tracks.size());
+    m_where[m_waitingInfos[waitingIndex].id] = static_cast<uint32_t>(tracks.size());
     tracks.push_back(m_waiting[waitingIndex]);
     infos.push_back(m_waitingInfos[waitingIndex]);
 }
@@ -94,13 +94,13 @@ void FlatTweens::mergeWaiting() {
     std::size_t next = 0;
     for (std::size_t i = 0; i < m_tracks.size(); ++i) {
         if ((m_tracks[i].held & kRemoved) != 0) {
-            m_freeIds.push_back(m_tracks[i].id);
+            m_freeIds.push_back(m_infos[i].id);
             continue;
         }
         while (next < m_order.size() && m_waitingInfos[m_order[next]].key < m_infos[i].key) {
             append(m_mergedTracks, m_mergedInfos, m_order[next++]);
         }
-        m_where[m_tracks[i].id] = static_cast<uint32_t>(m_mergedTracks.size());
+        m_where[m_infos[i].id] = static_cast<uint32_t>(m_mergedTracks.size());
         m_mergedTracks.push_back(m_tracks[i]);
         m_mergedInfos.push_back(m_infos[i]);
     }
@@ -114,14 +114,14 @@ void FlatTweens::packTracks() {
     std::size_t write = 0;
     for (std::size_t read = 0; read < m_tracks.size(); ++read) {
         if ((m_tracks[read].held & kRemoved) != 0) {
-            m_freeIds.push_back(m_tracks[read].id);
+            m_freeIds.push_back(m_infos[read].id);
             continue;
         }
         if (write != read) {
             m_tracks[write] = m_tracks[read];
             m_infos[write] = m_infos[read];
         }
-        m_where[m_tracks[write].id] = static_cast<uint32_t>(write);
+        m_where[m_infos[write].id] = static_cast<uint32_t>(write);
         ++write;
     }
     m_tracks.resize(write);
@@ -142,10 +142,10 @@ void FlatTweens::compact() {
         if (owner != kNone) {
             if (write != read)
                 std::move(m_ops.begin() + read, m_ops.begin() + read + size, m_ops.begin() + write);
-            Track& moved = track(owner);
             TrackInfo& movedInfo = info(owner);
-            if (moved.hotOp != kNoHot) {
-                moved.hotOp = moved.hotOp - movedInfo.firstOp + static_cast<uint32_t>(write);
+            if (movedInfo.hotOp != kNoHot) {
+                movedInfo.hotOp =
+                    movedInfo.hotOp - movedInfo.firstOp + static_cast<uint32_t>(write);
             }
             movedInfo.firstOp = static_cast<uint32_t>(write);
             write += size;
