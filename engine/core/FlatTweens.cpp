@@ -52,7 +52,7 @@ bool isEase(Kind kind) {
 }
 
 // The start values, as each action's startWithTarget takes them.
-void startLeaf(Op* op, Node* target) {
+[[gnu::always_inline]] inline void startLeaf(Op* op, Node* target) {
     switch (op->kind) {
         case Kind::MoveTo: {
             Vec2 start = target->getPosition();
@@ -207,9 +207,10 @@ void applyEase(Op* op, Node* target, float t) {
     applyAt(op + 1, target, eased);
 }
 
-void startOp(Op* op, Node* target) {
-    op->elapsedSec = 0.0;
-    op->done = false;
+void startOp(Op* op, Node* target);
+
+// A composite or an ease: starts its parts.
+void startTree(Op* op, Node* target) {
     switch (op->kind) {
         case Kind::Sequence:
             op->cursor = 1;
@@ -230,13 +231,21 @@ void startOp(Op* op, Node* target) {
             startOp(op + 1, target);
             return;
         default:
-            break;
+            // An ease.
+            startOp(op + 1, target);
+            return;
     }
-    if (isEase(op->kind)) {
-        startOp(op + 1, target);
-        return;
+}
+
+// Starts op as the action it copies starts; a leaf, the usual case, without a call.
+[[gnu::always_inline]] inline void startOp(Op* op, Node* target) {
+    op->elapsedSec = 0.0;
+    op->done = false;
+    if (op->kind <= Kind::Delay) {
+        startLeaf(op, target);
+    } else {
+        startTree(op, target);
     }
-    startLeaf(op, target);
 }
 
 // The clock of every interval: adds dtSec, applies the progress, and on reaching the duration
@@ -378,6 +387,18 @@ uint32_t findHot(const Op* ops, uint32_t index) {
     }
 }
 
+// A sequence of intervals, or a repeat-forever of one: a single part runs at any time and the
+// parts follow one another in order (see FlatTweens::stepChain).
+bool isChain(const Op* root) {
+    const Op* sequence = root->kind == Kind::RepeatForever ? root + 1 : root;
+    if (sequence->kind != Kind::Sequence) return false;
+    if (root != sequence && root->size != sequence->size + 1) return false;
+    for (uint16_t part = 1; part < sequence->size; ++part) {
+        if (sequence[part].kind > Kind::Delay) return false;
+    }
+    return true;
+}
+
 template <typename T>
 bool isExactly(const Action* action) {
     return typeid(*action) == typeid(T);
@@ -404,8 +425,9 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
     track.target = target;
     track.mode = Mode::Object;
     track.held = paused ? kPaused : 0;
-    TrackInfo info{key, action, addedFrame, static_cast<uint32_t>(firstOp), kNoHot, id};
+    TrackInfo info{key, action, addedFrame, static_cast<uint32_t>(firstOp), kNoHot, id, false};
     if (flatTree) {
+        info.chain = isChain(&m_ops[firstOp]);
         m_ops[firstOp].owner = id;
         startOp(&m_ops[firstOp], target);
         refreshHot(track, info);
@@ -518,8 +540,12 @@ bool FlatTweens::build(const Action* action) {
 }
 
 void FlatTweens::refreshHot(Track& track, TrackInfo& info) {
-    info.hotOp = findHot(m_ops.data(), info.firstOp);
-    if (info.hotOp == kNoHot) {
+    copyHot(track, info, findHot(m_ops.data(), info.firstOp));
+}
+
+void FlatTweens::copyHot(Track& track, TrackInfo& info, uint32_t hotOp) {
+    info.hotOp = hotOp;
+    if (hotOp == kNoHot) {
         track.mode = Mode::Tree;
         return;
     }
@@ -571,6 +597,7 @@ bool FlatTweens::stepTree(std::size_t index, float dtSec) {
     Track& track = m_tracks[index];
     TrackInfo& info = m_infos[index];
     if (info.hotOp != kNoHot) m_ops[info.hotOp].elapsedSec = track.elapsedSec;
+    if (info.chain && info.hotOp != kNoHot) return stepChain(track, info, dtSec);
     Op* root = &m_ops[info.firstOp];
     switch (root->kind) {
         case Kind::RepeatForever:
@@ -585,6 +612,44 @@ bool FlatTweens::stepTree(std::size_t index, float dtSec) {
     }
     refreshHot(track, info);
     return root->done;
+}
+
+bool FlatTweens::stepChain(Track& track, TrackInfo& info, float dtSec) {
+    // The steps of stepRepeatForever and stepSequence, in their order, for a sequence of
+    // intervals whose current part is running; the part that goes on is the running one after.
+    Op* root = &m_ops[info.firstOp];
+    const bool forever = root->kind == Kind::RepeatForever;
+    Op* sequence = forever ? root + 1 : root;
+    Node* target = track.target;
+    float remaining = dtSec;
+    while (true) {
+        while (sequence->cursor < sequence->size) {
+            Op* part = sequence + sequence->cursor;
+            if (!sequence->started) {
+                startOp(part, target);
+                sequence->started = true;
+            }
+            float left = advance(part, target, remaining);
+            if (!part->done) {
+                copyHot(track, info, static_cast<uint32_t>(part - m_ops.data()));
+                return false;
+            }
+            sequence->cursor = static_cast<uint16_t>(sequence->cursor + 1);
+            sequence->started = false;
+            remaining = left;
+        }
+        sequence->done = true;
+        if (!forever) {
+            copyHot(track, info, kNoHot);
+            return true;
+        }
+        startOp(sequence, target);
+        // A pass that takes no time would loop for ever within one step.
+        if (sequence->durationSec <= 0.0f || remaining <= 0.0f) {
+            copyHot(track, info, static_cast<uint32_t>(sequence + 1 - m_ops.data()));
+            return false;
+        }
+    }
 }
 
 }  // namespace eng

@@ -245,6 +245,88 @@ INSTANTIATE_TEST_SUITE_P(
                                                        Place::create(Vec2(1, 1)), nullptr));
                   },
                   nullptr, true},
+        SceneCase{"a call-back copying nodes stepped before and after it",
+                  [](Stage& s) {
+                      Node* before = s.add();
+                      Node* copier = s.add();
+                      Node* after = s.add();
+                      Node* copyOfBefore = s.add();
+                      Node* copyOfAfter = s.add();
+                      before->runAction(RepeatForever::create(loop()));
+                      after->runAction(RepeatForever::create(loop()));
+                      copier->runAction(RepeatForever::create(Sequence::create(
+                          CallFunc::create([before, after, copyOfBefore, copyOfAfter] {
+                              copyOfBefore->setPosition(before->getPosition());
+                              copyOfBefore->setOpacity(before->getOpacity());
+                              copyOfAfter->setPosition(after->getPosition());
+                              copyOfAfter->setOpacity(after->getOpacity());
+                          }),
+                          nullptr)));
+                  },
+                  nullptr, true},
+        SceneCase{"actions added to earlier targets while later ones run",
+                  [](Stage& s) {
+                      Node* first = s.add();
+                      Node* copier = s.add();
+                      Node* copy = s.add();
+                      s.add()->runAction(RepeatForever::create(loop()));
+                      first->runAction(MoveBy::create(0.4f, Vec2(8, 8)));
+                      copier->runAction(RepeatForever::create(
+                          Sequence::create(CallFunc::create([first, copy] {
+                                               copy->setPosition(first->getPosition());
+                                               copy->setScale(first->getScaleX());
+                                           }),
+                                           nullptr)));
+                  },
+                  [](Stage& s, int frame) {
+                      // Between frames, and so before the copier's turn in the next one.
+                      if (frame % 17 == 0) {
+                          s.nodes[0]->runAction(MoveTo::create(0.3f, Vec2(frame * 0.5f, -3)));
+                          s.nodes[0]->runAction(ScaleTo::create(0.2f, 1.0f + frame * 0.01f));
+                      }
+                      if (frame % 40 == 0) s.nodes[3]->runAction(RotateBy::create(0.5f, 30.0f));
+                  },
+                  true},
+        SceneCase{"most tracks stopped, then new ones on the same nodes",
+                  [](Stage& s) {
+                      for (int i = 0; i < 12; ++i) {
+                          s.add()->runAction(RepeatForever::create(Sequence::create(
+                              MoveBy::create(0.1f + i * 0.02f, Vec2(i, 1)),
+                              FadeTo::create(0.15f, static_cast<uint8_t>(20 * i)), nullptr)));
+                      }
+                  },
+                  [](Stage& s, int frame) {
+                      if (frame == 30) {
+                          for (int i = 0; i < 10; ++i) s.nodes[i]->stopAllActions();
+                      }
+                      if (frame == 31 || frame == 90) {
+                          for (int i = 0; i < 12; i += 3) {
+                              s.nodes[i]->runAction(
+                                  Sequence::create(ScaleBy::create(0.2f, 1.2f),
+                                                   MoveBy::create(0.3f, Vec2(-2, 2)), nullptr));
+                          }
+                      }
+                      if (frame == 60) {
+                          for (int i = 0; i < 12; ++i) s.nodes[i]->stopAllActions();
+                      }
+                  },
+                  true},
+        SceneCase{"actions added to paused targets and paused before their first step",
+                  [](Stage& s) {
+                      Node* paused = s.add();
+                      paused->pause();
+                      paused->runAction(RepeatForever::create(loop()));
+                      s.add()->runAction(RepeatForever::create(loop()));
+                  },
+                  [](Stage& s, int frame) {
+                      if (frame == 25) s.nodes[0]->resume();
+                      if (frame == 50) {
+                          s.nodes[1]->runAction(RotateTo::create(0.4f, 90.0f));
+                          s.nodes[1]->pause();
+                      }
+                      if (frame == 70) s.nodes[1]->resume();
+                  },
+                  true},
         SceneCase{"intervals that take no time",
                   [](Stage& s) {
                       s.add()->runAction(Sequence::create(MoveBy::create(0.0f, Vec2(4, 4)),
