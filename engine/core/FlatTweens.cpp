@@ -3,34 +3,12 @@
 #include "engine/core/FlatTweensStep.h"
 
 #include "engine/action/ActionInterval.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/EaseBounceOut.h"
-#include "engine/action/EaseIn.h"
-#include "engine/action/EaseInOut.h"
-#include "engine/action/EaseOut.h"
-#include "engine/action/EaseSineIn.h"
-#include "engine/action/EaseSineInOut.h"
-#include "engine/action/EaseSineOut.h"
 #include "engine/action/Easing.h"
-#include "engine/action/FadeIn.h"
-#include "engine/action/FadeOut.h"
-#include "engine/action/FadeTo.h"
-#include "engine/action/MoveTo.h"
-#include "engine/action/Repeat.h"
-#include "engine/action/RepeatForever.h"
-#include "engine/action/RotateBy.h"
-#include "engine/action/RotateTo.h"
-#include "engine/action/ScaleBy.h"
-#include "engine/action/ScaleTo.h"
-#include "engine/action/Sequence.h"
-#include "engine/action/Spawn.h"
-#include "engine/action/TintTo.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>  // std::min of the leftovers of a spawn's parts
 #include <cmath>      // std::fmod and std::lround, as the rotation and tint actions use them
 #include <limits>
-#include <typeinfo>  // exact classes: a class derived elsewhere keeps its own overrides
 
 namespace eng {
 
@@ -41,15 +19,6 @@ namespace {
 
 constexpr uint32_t kNoHot = FlatTweens::kNoHot;
 constexpr double kEpsilonSec = ActionInterval::kTimeEpsilonSec;
-
-bool isComposite(Kind kind) {
-    return kind == Kind::Sequence || kind == Kind::Spawn || kind == Kind::Repeat ||
-           kind == Kind::RepeatForever;
-}
-
-bool isEase(Kind kind) {
-    return kind >= Kind::EaseIn && kind <= Kind::EaseBounceOut;
-}
 
 // The start values, as each action's startWithTarget takes them.
 [[gnu::always_inline]] inline void startLeaf(Op* op, Node* target) {
@@ -177,7 +146,7 @@ void applyEase(Op* op, Node* target, float t);
 }
 
 void applyEase(Op* op, Node* target, float t) {
-    if (!isEase(op->kind)) return;
+    if (!Op::isEase(op->kind)) return;
     float eased = 1.0f;
     if (t < 1.0f) {
         switch (op->kind) {
@@ -268,7 +237,7 @@ float stepOp(Op* op, Node* target, float dtSec);
 
 // A part of a composite: an interval is stepped in place, a composite through stepOp.
 [[gnu::always_inline]] inline float stepPart(Op* op, Node* target, float dtSec) {
-    return isComposite(op->kind) ? stepOp(op, target, dtSec) : advance(op, target, dtSec);
+    return Op::isComposite(op->kind) ? stepOp(op, target, dtSec) : advance(op, target, dtSec);
 }
 
 [[gnu::always_inline]] inline float stepSequence(Op* op, Node* target, float dtSec) {
@@ -387,23 +356,6 @@ uint32_t findHot(const Op* ops, uint32_t index) {
     }
 }
 
-// A sequence of intervals, or a repeat-forever of one: a single part runs at any time and the
-// parts follow one another in order (see FlatTweens::stepChain).
-bool isChain(const Op* root) {
-    const Op* sequence = root->kind == Kind::RepeatForever ? root + 1 : root;
-    if (sequence->kind != Kind::Sequence) return false;
-    if (root != sequence && root->size != sequence->size + 1) return false;
-    for (uint16_t part = 1; part < sequence->size; ++part) {
-        if (sequence[part].kind > Kind::Delay) return false;
-    }
-    return true;
-}
-
-template <typename T>
-bool isExactly(const Action* action) {
-    return typeid(*action) == typeid(T);
-}
-
 }  // namespace
 
 FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t addedFrame,
@@ -425,9 +377,8 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
     track.target = target;
     track.mode = Mode::Object;
     track.held = paused ? kPaused : 0;
-    TrackInfo info{key, action, addedFrame, static_cast<uint32_t>(firstOp), kNoHot, id, false};
+    TrackInfo info{key, action, addedFrame, static_cast<uint32_t>(firstOp), kNoHot, id};
     if (flatTree) {
-        info.chain = isChain(&m_ops[firstOp]);
         m_ops[firstOp].owner = id;
         startOp(&m_ops[firstOp], target);
         refreshHot(track, info);
@@ -438,114 +389,9 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
     return id;
 }
 
-// Appends the records of action and its parts; false when something in it is not flat.
-bool FlatTweens::build(const Action* action) {
-    if (action == nullptr) return false;
-    const std::size_t index = m_ops.size();
-    m_ops.push_back({});
-    Op op{};
-    op.owner = FlatTweens::kNone;
-    op.size = 1;
-    std::vector<const FiniteTimeAction*> parts;
-    if (isExactly<MoveTo>(action)) {
-        auto* move = static_cast<const MoveTo*>(action);
-        op.kind = Kind::MoveTo;
-        op.v[0] = move->m_endPosition.x;
-        op.v[1] = move->m_endPosition.y;
-    } else if (isExactly<MoveBy>(action)) {
-        auto* move = static_cast<const MoveBy*>(action);
-        op.kind = Kind::MoveBy;
-        op.v[0] = move->m_delta.x;
-        op.v[1] = move->m_delta.y;
-    } else if (isExactly<FadeTo>(action) || isExactly<FadeIn>(action) ||
-               isExactly<FadeOut>(action)) {
-        op.kind = Kind::Fade;
-        op.v[0] = static_cast<const FadeTo*>(action)->m_endOpacity;
-    } else if (isExactly<ScaleTo>(action)) {
-        auto* scale = static_cast<const ScaleTo*>(action);
-        op.kind = Kind::ScaleTo;
-        op.v[0] = scale->m_endScaleX;
-        op.v[1] = scale->m_endScaleY;
-    } else if (isExactly<ScaleBy>(action)) {
-        auto* scale = static_cast<const ScaleBy*>(action);
-        op.kind = Kind::ScaleBy;
-        op.v[0] = scale->m_factorX;
-        op.v[1] = scale->m_factorY;
-    } else if (isExactly<RotateTo>(action)) {
-        op.kind = Kind::RotateTo;
-        op.v[0] = static_cast<const RotateTo*>(action)->m_endDeg;
-    } else if (isExactly<RotateBy>(action)) {
-        op.kind = Kind::RotateBy;
-        op.v[0] = static_cast<const RotateBy*>(action)->m_deltaDeg;
-    } else if (isExactly<TintTo>(action)) {
-        const Color3B& end = static_cast<const TintTo*>(action)->m_endColor;
-        op.kind = Kind::Tint;
-        op.v[0] = end.r;
-        op.v[1] = end.g;
-        op.v[2] = end.b;
-    } else if (isExactly<DelayTime>(action)) {
-        op.kind = Kind::Delay;
-    } else if (isExactly<Sequence>(action)) {
-        op.kind = Kind::Sequence;
-        for (const auto& part : static_cast<const Sequence*>(action)->m_actions) {
-            parts.push_back(part.get());
-        }
-    } else if (isExactly<Spawn>(action)) {
-        op.kind = Kind::Spawn;
-        for (const auto& part : static_cast<const Spawn*>(action)->m_actions) {
-            parts.push_back(part.get());
-        }
-    } else if (isExactly<Repeat>(action)) {
-        auto* repeat = static_cast<const Repeat*>(action);
-        op.kind = Kind::Repeat;
-        op.times = repeat->m_times;
-        parts.push_back(repeat->getInnerAction());
-    } else if (isExactly<RepeatForever>(action)) {
-        op.kind = Kind::RepeatForever;
-        parts.push_back(static_cast<const RepeatForever*>(action)->getInnerAction());
-    } else {
-        const ActionEase* ease = dynamic_cast<const ActionEase*>(action);
-        if (ease == nullptr) return false;
-        if (isExactly<EaseIn>(action)) {
-            op.kind = Kind::EaseIn;
-        } else if (isExactly<EaseOut>(action)) {
-            op.kind = Kind::EaseOut;
-        } else if (isExactly<EaseInOut>(action)) {
-            op.kind = Kind::EaseInOut;
-        } else if (isExactly<EaseSineIn>(action)) {
-            op.kind = Kind::EaseSineIn;
-        } else if (isExactly<EaseSineOut>(action)) {
-            op.kind = Kind::EaseSineOut;
-        } else if (isExactly<EaseSineInOut>(action)) {
-            op.kind = Kind::EaseSineInOut;
-        } else if (isExactly<EaseBounceOut>(action)) {
-            op.kind = Kind::EaseBounceOut;
-        } else {
-            return false;
-        }
-        if (auto* rated = dynamic_cast<const EaseRateAction*>(action)) op.v[0] = rated->getRate();
-        parts.push_back(ease->getInnerAction());
-    }
-    for (const FiniteTimeAction* part : parts) {
-        const std::size_t partIndex = m_ops.size();
-        if (!build(part)) return false;
-        // An ease seeks its inner action by progress; only leaves and eases are flat there.
-        if (isEase(op.kind) && isComposite(m_ops[partIndex].kind)) return false;
-    }
-    // Every kind above is a finite action.
-    op.durationSec = static_cast<const FiniteTimeAction*>(action)->getDuration();
-    op.size = static_cast<uint16_t>(m_ops.size() - index);
-    m_ops[index] = op;
-    return true;
-}
-
 void FlatTweens::refreshHot(Track& track, TrackInfo& info) {
-    copyHot(track, info, findHot(m_ops.data(), info.firstOp));
-}
-
-void FlatTweens::copyHot(Track& track, TrackInfo& info, uint32_t hotOp) {
-    info.hotOp = hotOp;
-    if (hotOp == kNoHot) {
+    info.hotOp = findHot(m_ops.data(), info.firstOp);
+    if (info.hotOp == kNoHot) {
         track.mode = Mode::Tree;
         return;
     }
@@ -597,7 +443,6 @@ bool FlatTweens::stepTree(std::size_t index, float dtSec) {
     Track& track = m_tracks[index];
     TrackInfo& info = m_infos[index];
     if (info.hotOp != kNoHot) m_ops[info.hotOp].elapsedSec = track.elapsedSec;
-    if (info.chain && info.hotOp != kNoHot) return stepChain(track, info, dtSec);
     Op* root = &m_ops[info.firstOp];
     switch (root->kind) {
         case Kind::RepeatForever:
@@ -612,44 +457,6 @@ bool FlatTweens::stepTree(std::size_t index, float dtSec) {
     }
     refreshHot(track, info);
     return root->done;
-}
-
-bool FlatTweens::stepChain(Track& track, TrackInfo& info, float dtSec) {
-    // The steps of stepRepeatForever and stepSequence, in their order, for a sequence of
-    // intervals whose current part is running; the part that goes on is the running one after.
-    Op* root = &m_ops[info.firstOp];
-    const bool forever = root->kind == Kind::RepeatForever;
-    Op* sequence = forever ? root + 1 : root;
-    Node* target = track.target;
-    float remaining = dtSec;
-    while (true) {
-        while (sequence->cursor < sequence->size) {
-            Op* part = sequence + sequence->cursor;
-            if (!sequence->started) {
-                startOp(part, target);
-                sequence->started = true;
-            }
-            float left = advance(part, target, remaining);
-            if (!part->done) {
-                copyHot(track, info, static_cast<uint32_t>(part - m_ops.data()));
-                return false;
-            }
-            sequence->cursor = static_cast<uint16_t>(sequence->cursor + 1);
-            sequence->started = false;
-            remaining = left;
-        }
-        sequence->done = true;
-        if (!forever) {
-            copyHot(track, info, kNoHot);
-            return true;
-        }
-        startOp(sequence, target);
-        // A pass that takes no time would loop for ever within one step.
-        if (sequence->durationSec <= 0.0f || remaining <= 0.0f) {
-            copyHot(track, info, static_cast<uint32_t>(sequence + 1 - m_ops.data()));
-            return false;
-        }
-    }
 }
 
 }  // namespace eng

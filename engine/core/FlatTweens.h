@@ -114,7 +114,6 @@ private:
         uint32_t firstOp;  // the root record in m_ops (flat tracks)
         uint32_t hotOp;    // the running interval's record in m_ops, or kNoHot
         Id id;
-        bool chain;  // a sequence of intervals, or a repeat-forever of one (see stepChain)
     };
     static constexpr uint32_t kWaiting = 1u << 31;  // m_where: an index into m_waiting
 
@@ -124,13 +123,8 @@ private:
     bool stepSlow(std::size_t index, float dtSec, Handoff* what);
     // The whole tree's step of the track at index; true once it has ended.
     bool stepTree(std::size_t index, float dtSec);
-    // The step of a chain whose running interval ends: what stepTree does for that shape,
-    // without the walk from the root.
-    bool stepChain(Track& track, TrackInfo& info, float dtSec);
     // Finds the running interval of the track's tree and copies it in.
     void refreshHot(Track& track, TrackInfo& info);
-    // Copies the interval at hotOp (or kNoHot) in as the track's running one.
-    void copyHot(Track& track, TrackInfo& info, uint32_t hotOp);
     Track& track(Id id);
     const Track& track(Id id) const;
     TrackInfo& info(Id id);
@@ -181,6 +175,11 @@ struct FlatTweens::Op {
         Repeat,
         RepeatForever,
     };
+    static bool isComposite(Kind kind) {
+        return kind == Kind::Sequence || kind == Kind::Spawn || kind == Kind::Repeat ||
+               kind == Kind::RepeatForever;
+    }
+    static bool isEase(Kind kind) { return kind >= Kind::EaseIn && kind <= Kind::EaseBounceOut; }
     Kind kind;
     bool done;
     bool started;     // a sequence's current part has begun
