@@ -358,6 +358,16 @@ uint32_t findHot(const Op* ops, uint32_t index) {
 
 }  // namespace
 
+FlatTweens::Chain FlatTweens::chainOf(const Op* root) {
+    const bool repeated = root->kind == Kind::RepeatForever;
+    const Op* sequence = repeated ? root + 1 : root;
+    if (sequence->kind != Kind::Sequence || sequence->size < 2) return Chain::None;
+    for (uint16_t part = 1; part < sequence->size; ++part) {
+        if (sequence[part].kind > Kind::Delay) return Chain::None;
+    }
+    return repeated ? Chain::RepeatedSequence : Chain::Sequence;
+}
+
 FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t addedFrame,
                                bool paused, bool flat) {
     const std::size_t firstOp = m_ops.size();
@@ -377,8 +387,10 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
     track.target = target;
     track.mode = Mode::Object;
     track.held = paused ? kPaused : 0;
-    TrackInfo info{key, action, addedFrame, static_cast<uint32_t>(firstOp), kNoHot, id};
+    TrackInfo info{key,    action, addedFrame, static_cast<uint32_t>(firstOp),
+                   kNoHot, id,     Chain::None};
     if (flatTree) {
+        info.chain = chainOf(&m_ops[firstOp]);
         m_ops[firstOp].owner = id;
         startOp(&m_ops[firstOp], target);
         refreshHot(track, info);
@@ -434,8 +446,58 @@ bool FlatTweens::stepSlow(std::size_t index, float dtSec, Handoff* what) {
         default:
             break;
     }
+    if (track.mode <= Mode::Fade && handOn(index, dtSec)) return false;
     if (!stepTree(index, dtSec)) return false;
     *what = Handoff::Ended;
+    return true;
+}
+
+bool FlatTweens::handOn(std::size_t index, float dtSec) {
+    Track& track = m_tracks[index];
+    TrackInfo& info = m_infos[index];
+    if (info.chain == Chain::None) return false;
+    Op* sequence = &m_ops[info.firstOp + (info.chain == Chain::RepeatedSequence ? 1 : 0)];
+    Op* hot = &m_ops[info.hotOp];
+    const bool wraps = sequence->cursor + 1 >= sequence->size;
+    if (wraps && (info.chain != Chain::RepeatedSequence || sequence->durationSec <= 0.0f)) {
+        return false;
+    }
+    Op* next = wraps ? sequence + 1 : hot + 1;
+    if (next->kind > Kind::Fade) return false;
+    // The running part ends as advance() ends it; the next must go on with the surplus.
+    const double elapsed = track.elapsedSec + dtSec;
+    const double leftover = elapsed - static_cast<double>(hot->durationSec);
+    const float left = leftover > kEpsilonSec ? static_cast<float>(leftover) : 0.0f;
+    if (static_cast<double>(left) + kEpsilonSec >= next->durationSec) return false;
+    Node* target = track.target;
+    hot->elapsedSec = elapsed;
+    hot->done = true;
+    applyAt(hot, target, 1.0f);
+    if (wraps) {
+        // The sequence ends and the repeat starts it again, stepping it only with a surplus.
+        sequence->cursor = 1;
+        sequence->elapsedSec = 0.0;
+        sequence->done = false;
+        startOp(next, target);
+        sequence->started = true;
+        if (left > 0.0f) advance(next, target, left);
+    } else {
+        sequence->cursor = static_cast<uint16_t>(sequence->cursor + 1);
+        startOp(next, target);
+        sequence->started = true;
+        advance(next, target, left);
+    }
+    info.hotOp = static_cast<uint32_t>(next - m_ops.data());
+    track.elapsedSec = next->elapsedSec;
+    track.durationSec = next->durationSec;
+    if (next->kind == Kind::Fade) {
+        track.mode = Mode::Fade;
+        track.v[0] = next->v[1];
+        track.v[1] = next->v[2];
+    } else {
+        track.mode = Mode::Move;
+        for (int i = 0; i < 4; ++i) track.v[i] = next->v[2 + i];
+    }
     return true;
 }
 

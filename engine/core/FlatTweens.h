@@ -92,6 +92,9 @@ private:
         Tree,    // several intervals run, or none: every step walks the tree
         Object,  // not flat: the caller steps it
     };
+    // The shape of a tree whose parts follow one another: a sequence of intervals, or a
+    // repeat-forever of one (see handOn).
+    enum class Chain : uint8_t { None, Sequence, RepeatedSequence };
     static constexpr uint8_t kPaused = 1;
     static constexpr uint8_t kRemoved = 2;
 
@@ -114,13 +117,20 @@ private:
         uint32_t firstOp;  // the root record in m_ops (flat tracks)
         uint32_t hotOp;    // the running interval's record in m_ops, or kNoHot
         Id id;
+        Chain chain;
     };
     static constexpr uint32_t kWaiting = 1u << 31;  // m_where: an index into m_waiting
 
     bool build(const Action* action);
+    // Whether the parts of the tree at root follow one another, each an interval.
+    static Chain chainOf(const Op* root);
     // The step of the track at index that is not a move or fade going on: true when the caller
     // must act.
     bool stepSlow(std::size_t index, float dtSec, Handoff* what);
+    // In a chain, the step in which a running move or fade ends and the next part, a move or a
+    // fade, begins and goes on: what stepTree does then, without the walk. False, having
+    // changed nothing, for any other case.
+    bool handOn(std::size_t index, float dtSec);
     // The whole tree's step of the track at index; true once it has ended.
     bool stepTree(std::size_t index, float dtSec);
     // Finds the running interval of the track's tree and copies it in.
