@@ -327,6 +327,22 @@ INSTANTIATE_TEST_SUITE_P(
                       if (frame == 70) s.nodes[1]->resume();
                   },
                   true},
+        SceneCase{"chains of moves and fades, some shorter than a frame",
+                  [](Stage& s) {
+                      s.add()->runAction(RepeatForever::create(Sequence::create(
+                          MoveBy::create(0.2f, Vec2(3, -1)), FadeTo::create(0.01f, 90),
+                          MoveTo::create(0.25f, Vec2(-6, 2)), FadeTo::create(0.3f, 250),
+                          FadeOut::create(0.02f), MoveBy::create(0.15f, Vec2(1, 1)), nullptr)));
+                      s.add()->runAction(RepeatForever::create(
+                          Sequence::create(MoveBy::create(0.21f, Vec2(2, 0)), nullptr)));
+                      s.add()->runAction(Sequence::create(FadeTo::create(0.1f, 10),
+                                                          MoveBy::create(0.05f, Vec2(0, 9)),
+                                                          FadeTo::create(0.2f, 199), nullptr));
+                      s.add()->runAction(RepeatForever::create(Sequence::create(
+                          MoveBy::create(0.0f, Vec2(1, 0)), FadeTo::create(0.2f, 33),
+                          MoveBy::create(0.3f, Vec2(0, 1)), nullptr)));
+                  },
+                  nullptr, true},
         SceneCase{"intervals that take no time",
                   [](Stage& s) {
                       s.add()->runAction(Sequence::create(MoveBy::create(0.0f, Vec2(4, 4)),
