@@ -40,13 +40,14 @@ inline void FlatTweens::stepFrame(float dtSec, Handoff_&& handoff) {
     // and the count hold however the hand-offs change the tracks.
     Track* tracks = m_tracks.data();
     const std::size_t count = m_tracks.size();
+    const double dt = dtSec;
     for (std::size_t i = 0; i < count; ++i) {
         Track& track = tracks[i];
         if (track.held == 0 && track.mode <= Mode::Fade) {
             // Composites keep no clock, so while the running interval does not reach its end a
             // step of the whole tree is this interval's step alone: the same sums, in the same
             // order.
-            double elapsed = track.elapsedSec + dtSec;
+            double elapsed = track.elapsedSec + dt;
             double duration = track.durationSec;
             if (elapsed + ActionInterval::kTimeEpsilonSec < duration) {
                 track.elapsedSec = elapsed;
