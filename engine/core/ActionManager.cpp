@@ -87,7 +87,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element = &m_elements.back();
     }
     action->retain();
-    action->m_addedFrame = m_frame;
     element->actions.push_back(action, FlatTweens::kNone);
     const std::size_t index = element->actions.size() - 1;
     const FlatTweens::Key key{element->arrival, m_additions++};
