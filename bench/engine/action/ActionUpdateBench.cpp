@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>  // the blocks of the side-by-side benchmark
+#include <cstdio>  // std::snprintf of its label
 #include <memory>
 #include <vector>
 
@@ -268,8 +269,8 @@ BENCHMARK(BM_BareMoveAndFadeIntoEngineNodes)
 
 // The flat path and its honest baseline on the same nodes in one run, in alternating blocks of
 // frames, each block timed: on a shared machine both see the same load, so the ratio holds
-// where the two separate benchmarks drift apart. Counters: each one's time per frame,
-// flat_over_bare (the ratio of their totals) and the flat path's allocations per frame.
+// where the two separate benchmarks drift apart. The label gives each one's time per frame and
+// the ratio of their totals; allocs_per_frame counts the flat path's allocations.
 void BM_FlatOverBareIntoEngineNodes(benchmark::State& state) {
     constexpr int kBlockFrames = 60;  // two move-then-fade passes
     using Clock = std::chrono::steady_clock;
@@ -300,9 +301,12 @@ void BM_FlatOverBareIntoEngineNodes(benchmark::State& state) {
         return std::chrono::duration<double, std::micro>(total).count() /
                static_cast<double>(frames);
     };
-    state.counters["flat_us"] = perFrameUs(flat);
-    state.counters["bare_us"] = perFrameUs(bare);
-    state.counters["flat_over_bare"] = perFrameUs(flat) / perFrameUs(bare);
+    // A label, not counters: every benchmark of this binary has the same counters, so that its
+    // CSV output stays readable.
+    char label[96];
+    std::snprintf(label, sizeof(label), "flat %.2f us bare %.2f us flat/bare %.3f",
+                  perFrameUs(flat), perFrameUs(bare), perFrameUs(flat) / perFrameUs(bare));
+    state.SetLabel(label);
     state.counters["allocs_per_frame"] =
         static_cast<double>(flatAllocations) / static_cast<double>(frames);
     eng::Director::destroyInstance();
