@@ -355,5 +355,65 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, true}),
     eng::testsupport::CaseName());
 
+// How many actions step flat: those added and not yet stepped count, ended and stopped ones do
+// not, nor anything that steps through its objects.
+struct CountCase {
+    const char* name;
+    std::function<void(Node*)> run;
+    int frames;
+    std::size_t flat;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FlatActionCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(FlatActionCount, CountsWhatStepsFlat) {
+    const CountCase& c = GetParam();
+    EngineHarness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Node* node = Node::create();
+    scene->addChild(node);
+    c.run(node);
+    for (int frame = 0; frame < c.frames; ++frame) harness.step(1.0f / 60.0f);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfFlatActions(), c.flat)
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FlatActionCount,
+    ::testing::Values(CountCase{"a move not stepped yet",
+                                [](Node* n) { n->runAction(MoveBy::create(1, {})); }, 0, 1},
+                      CountCase{"a move stepping",
+                                [](Node* n) { n->runAction(MoveBy::create(1, {})); }, 10, 1},
+                      CountCase{"a move that ended",
+                                [](Node* n) { n->runAction(MoveBy::create(0.1f, {})); }, 10, 0},
+                      CountCase{"a repeat stopped before its first step",
+                                [](Node* n) {
+                                    n->runAction(RepeatForever::create(loop()));
+                                    n->stopAllActions();
+                                },
+                                2, 0},
+                      CountCase{"a sequence with a call-back",
+                                [](Node* n) {
+                                    n->runAction(Sequence::create(
+                                        DelayTime::create(1), CallFunc::create([] {}), nullptr));
+                                },
+                                2, 0},
+                      CountCase{"an ease over a sequence",
+                                [](Node* n) { n->runAction(EaseIn::create(loop(), 2.0f)); }, 2, 0},
+                      CountCase{"two flat beside one not",
+                                [](Node* n) {
+                                    n->runAction(RepeatForever::create(loop()));
+                                    n->runAction(
+                                        Speed::create(RepeatForever::create(loop()), 2.0f));
+                                    n->runAction(FadeTo::create(1, 3));
+                                },
+                                5, 2}),
+    eng::testsupport::CaseName());
+
 }  // namespace
 }  // namespace eng
