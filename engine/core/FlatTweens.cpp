@@ -386,7 +386,6 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
     Track track{};
     track.target = target;
     track.mode = Mode::Object;
-    track.held = paused ? kPaused : 0;
     TrackInfo info{key,    action, addedFrame, static_cast<uint32_t>(firstOp),
                    kNoHot, id,     Chain::None};
     if (flatTree) {
@@ -396,6 +395,7 @@ FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t a
         refreshHot(track, info);
         ++m_flatCount;
     }
+    setHeld(track, paused ? kPaused : 0);
     m_waiting.push_back(track);
     m_waitingInfos.push_back(info);
     return id;

@@ -91,6 +91,7 @@ private:
         Other,   // another interval or an ease runs: its record in m_ops is applied
         Tree,    // several intervals run, or none: every step walks the tree
         Object,  // not flat: the caller steps it
+        Held,    // paused or removed: not stepped (the mode it had waits in heldMode)
     };
     // The shape of a tree whose parts follow one another: a sequence of intervals, or a
     // repeat-forever of one (see handOn).
@@ -107,6 +108,7 @@ private:
         float durationSec;
         Mode mode;
         uint8_t held;  // kPaused, kRemoved: not stepped
+        Mode heldMode;
         float v[4];
     };
     // What the usual step does not read, beside each track.
@@ -135,6 +137,8 @@ private:
     bool stepTree(std::size_t index, float dtSec);
     // Finds the running interval of the track's tree and copies it in.
     void refreshHot(Track& track, TrackInfo& info);
+    // Sets the track's held flags; a held track's mode is Held, so the loop asks one byte.
+    static void setHeld(Track& track, uint8_t held);
     Track& track(Id id);
     const Track& track(Id id) const;
     TrackInfo& info(Id id);

@@ -43,7 +43,7 @@ inline void FlatTweens::stepFrame(float dtSec, Handoff_&& handoff) {
     const double dt = dtSec;
     for (std::size_t i = 0; i < count; ++i) {
         Track& track = tracks[i];
-        if (track.held == 0 && track.mode <= Mode::Fade) {
+        if (track.mode <= Mode::Fade) {
             // Composites keep no clock, so while the running interval does not reach its end a
             // step of the whole tree is this interval's step alone: the same sums, in the same
             // order.

@@ -21,12 +21,23 @@ FlatTweens::TrackInfo& FlatTweens::info(Id id) {
     return (where & kWaiting) != 0 ? m_waitingInfos[where & ~kWaiting] : m_infos[where];
 }
 
+void FlatTweens::setHeld(Track& track, uint8_t held) {
+    if (track.held == 0 && held != 0) {
+        track.heldMode = track.mode;
+        track.mode = Mode::Held;
+    } else if (track.held != 0 && held == 0) {
+        track.mode = track.heldMode;
+    }
+    track.held = held;
+}
+
 void FlatTweens::remove(Id id) {
     Track& removed = track(id);
     if ((removed.held & kRemoved) != 0) return;
-    removed.held |= kRemoved;
+    const Mode mode = removed.held != 0 ? removed.heldMode : removed.mode;
+    setHeld(removed, static_cast<uint8_t>(removed.held | kRemoved));
     if ((m_where[id] & kWaiting) == 0) ++m_removedTracks;
-    if (removed.mode == Mode::Object) return;
+    if (mode == Mode::Object) return;
     --m_flatCount;
     Op& root = m_ops[info(id).firstOp];
     root.owner = kNone;
@@ -35,7 +46,8 @@ void FlatTweens::remove(Id id) {
 
 void FlatTweens::setPaused(Id id, bool paused) {
     Track& changed = track(id);
-    changed.held = static_cast<uint8_t>(paused ? changed.held | kPaused : changed.held & ~kPaused);
+    setHeld(changed,
+            static_cast<uint8_t>(paused ? changed.held | kPaused : changed.held & ~kPaused));
 }
 
 bool FlatTweens::isLive(Id id) const {
