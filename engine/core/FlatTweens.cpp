@@ -427,29 +427,21 @@ void FlatTweens::refreshHot(Track& track, TrackInfo& info) {
     }
 }
 
-bool FlatTweens::stepSlow(std::size_t index, float dtSec, Handoff* what) {
+bool FlatTweens::stepSlow(std::size_t index, float dtSec) {
     Track& track = m_tracks[index];
     if (track.held != 0) return false;
-    switch (track.mode) {
-        case Mode::Object:
-            *what = Handoff::Step;
-            return true;
-        case Mode::Other: {
-            double elapsed = track.elapsedSec + dtSec;
-            double duration = track.durationSec;
-            if (elapsed + kEpsilonSec >= duration) break;
+    if (track.mode == Mode::Other) {
+        double elapsed = track.elapsedSec + dtSec;
+        double duration = track.durationSec;
+        if (elapsed + kEpsilonSec < duration) {
             track.elapsedSec = elapsed;
             applyAt(&m_ops[m_infos[index].hotOp], track.target,
                     static_cast<float>(elapsed / duration));
             return false;
         }
-        default:
-            break;
     }
     if (track.mode <= Mode::Fade && handOn(index, dtSec)) return false;
-    if (!stepTree(index, dtSec)) return false;
-    *what = Handoff::Ended;
-    return true;
+    return stepTree(index, dtSec);
 }
 
 bool FlatTweens::handOn(std::size_t index, float dtSec) {

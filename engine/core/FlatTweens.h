@@ -126,9 +126,9 @@ private:
     bool build(const Action* action);
     // Whether the parts of the tree at root follow one another, each an interval.
     static Chain chainOf(const Op* root);
-    // The step of the track at index that is not a move or fade going on: true when the caller
-    // must act.
-    bool stepSlow(std::size_t index, float dtSec, Handoff* what);
+    // The step of the flat track at index that is not a move or fade going on: true once it
+    // has ended.
+    bool stepSlow(std::size_t index, float dtSec);
     // In a chain, the step in which a running move or fade ends and the next part, a move or a
     // fade, begins and goes on: what stepTree does then, without the walk. False, having
     // changed nothing, for any other case.

@@ -63,8 +63,11 @@ inline void FlatTweens::stepFrame(float dtSec, Handoff_&& handoff) {
                 continue;
             }
         }
-        Handoff what;
-        if (!stepSlow(i, dtSec, &what)) continue;
+        Handoff what = Handoff::Step;
+        if (track.mode != Mode::Object) {
+            if (!stepSlow(i, dtSec)) continue;
+            what = Handoff::Ended;
+        }
         const TrackInfo& info = m_infos[i];
         handoff(info.id, info.action, track.target, what);
     }
