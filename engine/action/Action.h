@@ -53,7 +53,6 @@ private:
     friend class ActionManager;
     friend class ActionStepper;
     int m_tag = kInvalidTag;
-    uint64_t m_addedFrame = 0;  // the action manager's frame when it was added
 };
 
 }  // namespace eng

@@ -21,11 +21,19 @@ std::size_t ActionManager::ActionList::countRunning() const {
     return count;
 }
 
-void ActionManager::ActionList::push_back(Action* action, int32_t flat) {
+std::size_t ActionManager::ActionList::findTrack(FlatTweens::Id track) const {
+    for (std::size_t i = 0; i < m_size; ++i) {
+        const Entry& found = i == 0 ? m_first : m_more[i - 1];
+        if (found.action != nullptr && found.track == track) return i;
+    }
+    return m_size;
+}
+
+void ActionManager::ActionList::push_back(Action* action, FlatTweens::Id track) {
     if (m_size == 0) {
-        m_first = Entry{action, flat};
+        m_first = Entry{action, track};
     } else {
-        m_more.push_back(Entry{action, flat});
+        m_more.push_back(Entry{action, track});
     }
     ++m_size;
 }
@@ -75,29 +83,35 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (element == nullptr) {
         target->retain();
         m_index[target] = m_elements.size();
-        m_elements.push_back(Element{target, {}, paused, false});
+        m_elements.push_back(Element{target, m_arrivals++, {}, paused, false});
         element = &m_elements.back();
     }
-    ++m_changes;
     action->retain();
-    action->m_addedFrame = m_frame;
     element->actions.push_back(action, FlatTweens::kNone);
-    ActionList::Entry& entry = element->actions.entry(element->actions.size() - 1);
+    const std::size_t index = element->actions.size() - 1;
+    const FlatTweens::Key key{element->arrival, m_additions++};
+    // Starting may run code that adds targets or removes this action, so the element is found
+    // again after it.
     action->startWithTarget(target);
-    // Both paths start from the node as it is now; the flat copy then does the stepping.
-    if (m_flatEnabled) entry.flat = m_flat.add(action, target, m_frame);
+    element = find(target);
+    if (element == nullptr || index >= element->actions.size() ||
+        element->actions[index] != action) {
+        return;
+    }
+    // Both paths start from the node as it is now; a flat copy then does the stepping.
+    element->actions.entry(index).track =
+        m_flat.add(action, target, key, m_frame, element->paused, m_flatEnabled);
 }
 
 void ActionManager::removeAt(Element& element, std::size_t index) {
     Action* action = element.actions[index];
     if (action == nullptr) return;
-    int32_t& flat = element.actions.entry(index).flat;
-    if (flat != FlatTweens::kNone) {
-        m_flat.remove(flat);
-        flat = FlatTweens::kNone;
+    FlatTweens::Id& track = element.actions.entry(index).track;
+    if (track != FlatTweens::kNone) {
+        m_flat.remove(track);
+        track = FlatTweens::kNone;
     }
     m_needsCompact = true;
-    ++m_changes;
     if (m_updating) {
         // It may be the action being stepped: keep it alive until update() ends.
         element.actions[index] = nullptr;
@@ -184,18 +198,20 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
     return count;
 }
 
-void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = find(target)) {
-        element->paused = true;
-        ++m_changes;
+void ActionManager::setPaused(Element& element, bool paused) {
+    element.paused = paused;
+    for (std::size_t i = 0; i < element.actions.size(); ++i) {
+        const ActionList::Entry& entry = element.actions.entry(i);
+        if (entry.track != FlatTweens::kNone) m_flat.setPaused(entry.track, paused);
     }
 }
 
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) setPaused(*element, true);
+}
+
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* element = find(target)) {
-        element->paused = false;
-        ++m_changes;
-    }
+    if (Element* element = find(target)) setPaused(*element, false);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -216,39 +232,30 @@ void ActionManager::update(float dtSec) {
     if (!m_frameBegun) ++m_frame;
     m_frameBegun = false;
     m_updating = true;
-    // Indices, not references: stepping may add targets (growing m_elements) or actions. What is
-    // added while stepping waits for the next frame and nothing is erased before compact(), so
-    // the counts taken before stepping cover everything this frame steps.
-    const std::size_t elementCount = m_elements.size();
-    for (std::size_t e = 0; e < elementCount; ++e) {
-        if (m_elements[e].paused) continue;
-        const std::size_t actionCount = m_elements[e].actions.size();
-        for (std::size_t i = 0; i < actionCount; ++i) {
-            const ActionList::Entry& entry = m_elements[e].actions.entry(i);
-            if (entry.flat != FlatTweens::kNone) {
-                // A flat tween calls nothing outside, so nothing can change under it.
-                if (m_flat.addedFrame(entry.flat) >= m_frame) continue;
-                if (!m_flat.step(entry.flat, dtSec)) continue;
-                Action* done = entry.action;
-                done->m_done = true;
-                removeAt(m_elements[e], i);
-                continue;
-            }
-            Action* action = entry.action;
-            if (action == nullptr || action->m_addedFrame >= m_frame) continue;
-            const uint64_t changes = m_changes;
-            ActionStepper::step(action, dtSec);
-            // Nothing added, removed, paused or resumed, the usual case: nothing to look up.
-            if (m_changes == changes && !action->isDone()) continue;
-            // The step may have removed the action or paused the target.
-            Element& element = m_elements[e];
-            if (element.actions[i] != action) continue;
-            if (action->isDone()) removeAt(element, i);
-            if (element.paused) break;
-        }
-    }
+    // Every action has a track, in the order of the targets and of their actions; what is added
+    // while stepping waits for the next frame, and nothing is erased before compact().
+    m_flat.beginFrame(m_frame);
+    m_flat.stepFrame(dtSec, [this, dtSec](FlatTweens::Id track, Action* action, Node* target,
+                                          FlatTweens::Handoff what) {
+        handOff(track, action, target, what, dtSec);
+    });
     m_updating = false;
     compact();
+}
+
+void ActionManager::handOff(FlatTweens::Id track, Action* action, Node* target,
+                            FlatTweens::Handoff what, float dtSec) {
+    if (what == FlatTweens::Handoff::Step) {
+        ActionStepper::step(action, dtSec);
+        // The step may have removed the action (its track then is no longer live).
+        if (!action->isDone() || !m_flat.isLive(track)) return;
+    } else {
+        action->m_done = true;
+    }
+    Element* element = find(target);
+    if (element == nullptr) return;
+    std::size_t index = element->actions.findTrack(track);
+    if (index < element->actions.size()) removeAt(*element, index);
 }
 
 void ActionManager::compact() {

@@ -21,6 +21,9 @@ class Node;
 // (see FlatTweens): same node state frame by frame, a fraction of the cost. The action objects
 // of a flat tree are then not stepped: isDone() of the added action turns true when it ends,
 // but the elapsed time and the parts' own state stay as they were when it started.
+// A frame steps targets in the order they got their first action, and each target's actions in
+// the order they were added, flat or not; every action has a track in FlatTweens, whose one pass
+// over its tracks hands the others back to be stepped through their objects.
 class ActionManager {
 public:
     ActionManager();
@@ -55,17 +58,17 @@ public:
     void setFlatSteppingEnabled(bool enabled) { m_flatEnabled = enabled; }
     bool isFlatSteppingEnabled() const { return m_flatEnabled; }
     // How many running actions step flat.
-    std::size_t getNumberOfFlatActions() const { return m_flat.liveCount(); }
+    std::size_t getNumberOfFlatActions() const { return m_flat.flatCount(); }
 
 private:
     // The actions of one target in the order they were added (retained; null once removed during
-    // update()), each with its flat slot or FlatTweens::kNone. The first is held in place, so
-    // stepping a target that runs one action, the usual case, reads nothing beyond its element.
+    // update()), each with its track in m_flat (FlatTweens::kNone once removed). The first is
+    // held in place, so a target that runs one action, the usual case, needs no more memory.
     class ActionList {
     public:
         struct Entry {
             Action* action = nullptr;
-            int32_t flat = FlatTweens::kNone;
+            FlatTweens::Id track = FlatTweens::kNone;
         };
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
@@ -76,9 +79,11 @@ private:
         }
         // The index of action, or size() when it is not here.
         std::size_t find(const Action* action) const;
+        // The index of the entry of track, or size() when it is not here.
+        std::size_t findTrack(FlatTweens::Id track) const;
         // The actions not removed.
         std::size_t countRunning() const;
-        void push_back(Action* action, int32_t flat);
+        void push_back(Action* action, FlatTweens::Id track);
         void erase(std::size_t index);
         void removeNulls();
 
@@ -89,7 +94,8 @@ private:
     };
 
     struct Element {
-        Node* target;  // retained
+        Node* target;      // retained
+        uint64_t arrival;  // orders the targets' tracks in a frame
         ActionList actions;
         bool paused;
         bool dead;
@@ -98,6 +104,10 @@ private:
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
     void removeAt(Element& element, std::size_t index);
+    // What a frame's step of the tracks hands back: an action to step, or a flat one ended.
+    void handOff(FlatTweens::Id track, Action* action, Node* target, FlatTweens::Handoff what,
+                 float dtSec);
+    void setPaused(Element& element, bool paused);
     void compact();
 
     std::vector<Element> m_elements;
@@ -105,7 +115,8 @@ private:
     std::vector<Action*> m_released;  // removed during update(), released after it
     FlatTweens m_flat;
     uint64_t m_frame = 0;
-    uint64_t m_changes = 0;  // counts additions, removals, pauses and resumes
+    uint64_t m_arrivals = 0;   // targets that got an element, for the order of their tracks
+    uint64_t m_additions = 0;  // actions added, for the order of one target's tracks
     bool m_frameBegun = false;
     bool m_updating = false;
     bool m_needsCompact = false;

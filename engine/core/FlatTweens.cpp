@@ -3,34 +3,12 @@
 #include "engine/core/FlatTweensStep.h"
 
 #include "engine/action/ActionInterval.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/EaseBounceOut.h"
-#include "engine/action/EaseIn.h"
-#include "engine/action/EaseInOut.h"
-#include "engine/action/EaseOut.h"
-#include "engine/action/EaseSineIn.h"
-#include "engine/action/EaseSineInOut.h"
-#include "engine/action/EaseSineOut.h"
 #include "engine/action/Easing.h"
-#include "engine/action/FadeIn.h"
-#include "engine/action/FadeOut.h"
-#include "engine/action/FadeTo.h"
-#include "engine/action/MoveTo.h"
-#include "engine/action/Repeat.h"
-#include "engine/action/RepeatForever.h"
-#include "engine/action/RotateBy.h"
-#include "engine/action/RotateTo.h"
-#include "engine/action/ScaleBy.h"
-#include "engine/action/ScaleTo.h"
-#include "engine/action/Sequence.h"
-#include "engine/action/Spawn.h"
-#include "engine/action/TintTo.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>  // std::min of the leftovers of a spawn's parts
 #include <cmath>      // std::fmod and std::lround, as the rotation and tint actions use them
 #include <limits>
-#include <typeinfo>  // exact classes: a class derived elsewhere keeps its own overrides
 
 namespace eng {
 
@@ -39,21 +17,11 @@ using Kind = FlatTweens::Op::Kind;
 
 namespace {
 
-constexpr uint32_t kRemoved = ~0u;
 constexpr uint32_t kNoHot = FlatTweens::kNoHot;
 constexpr double kEpsilonSec = ActionInterval::kTimeEpsilonSec;
 
-bool isComposite(Kind kind) {
-    return kind == Kind::Sequence || kind == Kind::Spawn || kind == Kind::Repeat ||
-           kind == Kind::RepeatForever;
-}
-
-bool isEase(Kind kind) {
-    return kind >= Kind::EaseIn && kind <= Kind::EaseBounceOut;
-}
-
 // The start values, as each action's startWithTarget takes them.
-void startLeaf(Op* op, Node* target) {
+[[gnu::always_inline]] inline void startLeaf(Op* op, Node* target) {
     switch (op->kind) {
         case Kind::MoveTo: {
             Vec2 start = target->getPosition();
@@ -178,7 +146,7 @@ void applyEase(Op* op, Node* target, float t);
 }
 
 void applyEase(Op* op, Node* target, float t) {
-    if (!isEase(op->kind)) return;
+    if (!Op::isEase(op->kind)) return;
     float eased = 1.0f;
     if (t < 1.0f) {
         switch (op->kind) {
@@ -208,9 +176,10 @@ void applyEase(Op* op, Node* target, float t) {
     applyAt(op + 1, target, eased);
 }
 
-void startOp(Op* op, Node* target) {
-    op->elapsedSec = 0.0;
-    op->done = false;
+void startOp(Op* op, Node* target);
+
+// A composite or an ease: starts its parts.
+void startTree(Op* op, Node* target) {
     switch (op->kind) {
         case Kind::Sequence:
             op->cursor = 1;
@@ -231,13 +200,21 @@ void startOp(Op* op, Node* target) {
             startOp(op + 1, target);
             return;
         default:
-            break;
+            // An ease.
+            startOp(op + 1, target);
+            return;
     }
-    if (isEase(op->kind)) {
-        startOp(op + 1, target);
-        return;
+}
+
+// Starts op as the action it copies starts; a leaf, the usual case, without a call.
+[[gnu::always_inline]] inline void startOp(Op* op, Node* target) {
+    op->elapsedSec = 0.0;
+    op->done = false;
+    if (op->kind <= Kind::Delay) {
+        startLeaf(op, target);
+    } else {
+        startTree(op, target);
     }
-    startLeaf(op, target);
 }
 
 // The clock of every interval: adds dtSec, applies the progress, and on reaching the duration
@@ -260,7 +237,7 @@ float stepOp(Op* op, Node* target, float dtSec);
 
 // A part of a composite: an interval is stepped in place, a composite through stepOp.
 [[gnu::always_inline]] inline float stepPart(Op* op, Node* target, float dtSec) {
-    return isComposite(op->kind) ? stepOp(op, target, dtSec) : advance(op, target, dtSec);
+    return Op::isComposite(op->kind) ? stepOp(op, target, dtSec) : advance(op, target, dtSec);
 }
 
 [[gnu::always_inline]] inline float stepSequence(Op* op, Node* target, float dtSec) {
@@ -379,164 +356,148 @@ uint32_t findHot(const Op* ops, uint32_t index) {
     }
 }
 
-template <typename T>
-bool isExactly(const Action* action) {
-    return typeid(*action) == typeid(T);
-}
-
 }  // namespace
 
-int32_t FlatTweens::add(const Action* action, Node* target, uint64_t addedFrame) {
-    const std::size_t firstOp = m_ops.size();
-    if (!build(action) || m_ops.size() - firstOp > std::numeric_limits<uint16_t>::max()) {
-        m_ops.resize(firstOp);
-        return kNone;
+FlatTweens::Chain FlatTweens::chainOf(const Op* root) {
+    const bool repeated = root->kind == Kind::RepeatForever;
+    const Op* sequence = repeated ? root + 1 : root;
+    if (sequence->kind != Kind::Sequence || sequence->size < 2) return Chain::None;
+    for (uint16_t part = 1; part < sequence->size; ++part) {
+        if (sequence[part].kind > Kind::Delay) return Chain::None;
     }
-    int32_t slot;
-    if (m_freeSlots.empty()) {
-        slot = static_cast<int32_t>(m_tracks.size());
-        m_tracks.push_back({});
-    } else {
-        slot = m_freeSlots.back();
-        m_freeSlots.pop_back();
-    }
-    Track& track = m_tracks[slot];
-    track = Track{};
-    track.target = target;
-    track.addedFrame = addedFrame;
-    track.firstOp = static_cast<uint32_t>(firstOp);
-    track.live = true;
-    m_ops[firstOp].owner = static_cast<uint32_t>(slot);
-    startOp(&m_ops[firstOp], target);
-    refreshHot(track);
-    return slot;
+    return repeated ? Chain::RepeatedSequence : Chain::Sequence;
 }
 
-// Appends the records of action and its parts; false when something in it is not flat.
-bool FlatTweens::build(const Action* action) {
-    if (action == nullptr) return false;
-    const std::size_t index = m_ops.size();
-    m_ops.push_back({});
-    Op op{};
-    op.owner = kRemoved;
-    op.size = 1;
-    std::vector<const FiniteTimeAction*> parts;
-    if (isExactly<MoveTo>(action)) {
-        auto* move = static_cast<const MoveTo*>(action);
-        op.kind = Kind::MoveTo;
-        op.v[0] = move->m_endPosition.x;
-        op.v[1] = move->m_endPosition.y;
-    } else if (isExactly<MoveBy>(action)) {
-        auto* move = static_cast<const MoveBy*>(action);
-        op.kind = Kind::MoveBy;
-        op.v[0] = move->m_delta.x;
-        op.v[1] = move->m_delta.y;
-    } else if (isExactly<FadeTo>(action) || isExactly<FadeIn>(action) ||
-               isExactly<FadeOut>(action)) {
-        op.kind = Kind::Fade;
-        op.v[0] = static_cast<const FadeTo*>(action)->m_endOpacity;
-    } else if (isExactly<ScaleTo>(action)) {
-        auto* scale = static_cast<const ScaleTo*>(action);
-        op.kind = Kind::ScaleTo;
-        op.v[0] = scale->m_endScaleX;
-        op.v[1] = scale->m_endScaleY;
-    } else if (isExactly<ScaleBy>(action)) {
-        auto* scale = static_cast<const ScaleBy*>(action);
-        op.kind = Kind::ScaleBy;
-        op.v[0] = scale->m_factorX;
-        op.v[1] = scale->m_factorY;
-    } else if (isExactly<RotateTo>(action)) {
-        op.kind = Kind::RotateTo;
-        op.v[0] = static_cast<const RotateTo*>(action)->m_endDeg;
-    } else if (isExactly<RotateBy>(action)) {
-        op.kind = Kind::RotateBy;
-        op.v[0] = static_cast<const RotateBy*>(action)->m_deltaDeg;
-    } else if (isExactly<TintTo>(action)) {
-        const Color3B& end = static_cast<const TintTo*>(action)->m_endColor;
-        op.kind = Kind::Tint;
-        op.v[0] = end.r;
-        op.v[1] = end.g;
-        op.v[2] = end.b;
-    } else if (isExactly<DelayTime>(action)) {
-        op.kind = Kind::Delay;
-    } else if (isExactly<Sequence>(action)) {
-        op.kind = Kind::Sequence;
-        for (const auto& part : static_cast<const Sequence*>(action)->m_actions) {
-            parts.push_back(part.get());
-        }
-    } else if (isExactly<Spawn>(action)) {
-        op.kind = Kind::Spawn;
-        for (const auto& part : static_cast<const Spawn*>(action)->m_actions) {
-            parts.push_back(part.get());
-        }
-    } else if (isExactly<Repeat>(action)) {
-        auto* repeat = static_cast<const Repeat*>(action);
-        op.kind = Kind::Repeat;
-        op.times = repeat->m_times;
-        parts.push_back(repeat->getInnerAction());
-    } else if (isExactly<RepeatForever>(action)) {
-        op.kind = Kind::RepeatForever;
-        parts.push_back(static_cast<const RepeatForever*>(action)->getInnerAction());
+FlatTweens::Id FlatTweens::add(Action* action, Node* target, Key key, uint64_t addedFrame,
+                               bool paused, bool flat) {
+    const std::size_t firstOp = m_ops.size();
+    bool flatTree =
+        flat && build(action) && m_ops.size() - firstOp <= std::numeric_limits<uint16_t>::max();
+    if (!flatTree) m_ops.resize(firstOp);
+    Id id;
+    if (m_freeIds.empty()) {
+        id = static_cast<Id>(m_where.size());
+        m_where.push_back(0);
     } else {
-        const ActionEase* ease = dynamic_cast<const ActionEase*>(action);
-        if (ease == nullptr) return false;
-        if (isExactly<EaseIn>(action)) {
-            op.kind = Kind::EaseIn;
-        } else if (isExactly<EaseOut>(action)) {
-            op.kind = Kind::EaseOut;
-        } else if (isExactly<EaseInOut>(action)) {
-            op.kind = Kind::EaseInOut;
-        } else if (isExactly<EaseSineIn>(action)) {
-            op.kind = Kind::EaseSineIn;
-        } else if (isExactly<EaseSineOut>(action)) {
-            op.kind = Kind::EaseSineOut;
-        } else if (isExactly<EaseSineInOut>(action)) {
-            op.kind = Kind::EaseSineInOut;
-        } else if (isExactly<EaseBounceOut>(action)) {
-            op.kind = Kind::EaseBounceOut;
-        } else {
+        id = m_freeIds.back();
+        m_freeIds.pop_back();
+    }
+    m_where[id] = kWaiting | static_cast<uint32_t>(m_waiting.size());
+    Track track{};
+    track.target = target;
+    track.mode = Mode::Object;
+    TrackInfo info{key,    action, addedFrame, static_cast<uint32_t>(firstOp),
+                   kNoHot, id,     Chain::None};
+    if (flatTree) {
+        info.chain = chainOf(&m_ops[firstOp]);
+        m_ops[firstOp].owner = id;
+        startOp(&m_ops[firstOp], target);
+        refreshHot(track, info);
+        ++m_flatCount;
+    }
+    setHeld(track, paused ? kPaused : 0);
+    m_waiting.push_back(track);
+    m_waitingInfos.push_back(info);
+    return id;
+}
+
+void FlatTweens::refreshHot(Track& track, TrackInfo& info) {
+    info.hotOp = findHot(m_ops.data(), info.firstOp);
+    if (info.hotOp == kNoHot) {
+        track.mode = Mode::Tree;
+        return;
+    }
+    const Op& hot = m_ops[info.hotOp];
+    track.elapsedSec = hot.elapsedSec;
+    track.durationSec = hot.durationSec;
+    switch (hot.kind) {
+        case Kind::MoveTo:
+        case Kind::MoveBy:
+            track.mode = Mode::Move;
+            for (int i = 0; i < 4; ++i) track.v[i] = hot.v[2 + i];
+            return;
+        case Kind::Fade:
+            track.mode = Mode::Fade;
+            track.v[0] = hot.v[1];
+            track.v[1] = hot.v[2];
+            return;
+        default:
+            track.mode = Mode::Other;
+            return;
+    }
+}
+
+bool FlatTweens::stepSlow(std::size_t index, float dtSec) {
+    Track& track = m_tracks[index];
+    if (track.held != 0) return false;
+    if (track.mode == Mode::Other) {
+        double elapsed = track.elapsedSec + dtSec;
+        double duration = track.durationSec;
+        if (elapsed + kEpsilonSec < duration) {
+            track.elapsedSec = elapsed;
+            applyAt(&m_ops[m_infos[index].hotOp], track.target,
+                    static_cast<float>(elapsed / duration));
             return false;
         }
-        if (auto* rated = dynamic_cast<const EaseRateAction*>(action)) op.v[0] = rated->getRate();
-        parts.push_back(ease->getInnerAction());
     }
-    for (const FiniteTimeAction* part : parts) {
-        const std::size_t partIndex = m_ops.size();
-        if (!build(part)) return false;
-        // An ease seeks its inner action by progress; only leaves and eases are flat there.
-        if (isEase(op.kind) && isComposite(m_ops[partIndex].kind)) return false;
+    if (track.mode <= Mode::Fade && handOn(index, dtSec)) return false;
+    return stepTree(index, dtSec);
+}
+
+bool FlatTweens::handOn(std::size_t index, float dtSec) {
+    Track& track = m_tracks[index];
+    TrackInfo& info = m_infos[index];
+    if (info.chain == Chain::None) return false;
+    Op* sequence = &m_ops[info.firstOp + (info.chain == Chain::RepeatedSequence ? 1 : 0)];
+    Op* hot = &m_ops[info.hotOp];
+    const bool wraps = sequence->cursor + 1 >= sequence->size;
+    if (wraps && (info.chain != Chain::RepeatedSequence || sequence->durationSec <= 0.0f)) {
+        return false;
     }
-    // Every kind above is a finite action.
-    op.durationSec = static_cast<const FiniteTimeAction*>(action)->getDuration();
-    op.size = static_cast<uint16_t>(m_ops.size() - index);
-    m_ops[index] = op;
+    Op* next = wraps ? sequence + 1 : hot + 1;
+    if (next->kind > Kind::Fade) return false;
+    // The running part ends as advance() ends it; the next must go on with the surplus.
+    const double elapsed = track.elapsedSec + dtSec;
+    const double leftover = elapsed - static_cast<double>(hot->durationSec);
+    const float left = leftover > kEpsilonSec ? static_cast<float>(leftover) : 0.0f;
+    if (static_cast<double>(left) + kEpsilonSec >= next->durationSec) return false;
+    Node* target = track.target;
+    hot->elapsedSec = elapsed;
+    hot->done = true;
+    applyAt(hot, target, 1.0f);
+    if (wraps) {
+        // The sequence ends and the repeat starts it again, stepping it only with a surplus.
+        sequence->cursor = 1;
+        sequence->elapsedSec = 0.0;
+        sequence->done = false;
+        startOp(next, target);
+        sequence->started = true;
+        if (left > 0.0f) advance(next, target, left);
+    } else {
+        sequence->cursor = static_cast<uint16_t>(sequence->cursor + 1);
+        startOp(next, target);
+        sequence->started = true;
+        advance(next, target, left);
+    }
+    info.hotOp = static_cast<uint32_t>(next - m_ops.data());
+    track.elapsedSec = next->elapsedSec;
+    track.durationSec = next->durationSec;
+    if (next->kind == Kind::Fade) {
+        track.mode = Mode::Fade;
+        track.v[0] = next->v[1];
+        track.v[1] = next->v[2];
+    } else {
+        track.mode = Mode::Move;
+        for (int i = 0; i < 4; ++i) track.v[i] = next->v[2 + i];
+    }
     return true;
 }
 
-void FlatTweens::remove(int32_t slot) {
-    Track& track = m_tracks[slot];
-    if (!track.live) return;
-    Op& root = m_ops[track.firstOp];
-    root.owner = kRemoved;
-    m_deadOps += root.size;
-    track.live = false;
-    track.target = nullptr;
-    m_freeSlots.push_back(slot);
-}
-
-void FlatTweens::refreshHot(Track& track) {
-    track.hotOp = findHot(m_ops.data(), track.firstOp);
-    if (track.hotOp == kNoHot) return;
-    const Op& hot = m_ops[track.hotOp];
-    track.hotElapsedSec = hot.elapsedSec;
-    track.hotDurationSec = hot.durationSec;
-    track.hotKind = static_cast<uint8_t>(hot.kind);
-    for (int i = 0; i < 6; ++i) track.hotValues[i] = hot.v[i];
-}
-
-bool FlatTweens::stepTree(Track& track, float dtSec) {
-    if (track.hotOp != kNoHot) m_ops[track.hotOp].elapsedSec = track.hotElapsedSec;
-    Op* root = &m_ops[track.firstOp];
+bool FlatTweens::stepTree(std::size_t index, float dtSec) {
+    Track& track = m_tracks[index];
+    TrackInfo& info = m_infos[index];
+    if (info.hotOp != kNoHot) m_ops[info.hotOp].elapsedSec = track.elapsedSec;
+    Op* root = &m_ops[info.firstOp];
     switch (root->kind) {
         case Kind::RepeatForever:
             stepRepeatForever(root, track.target, dtSec);
@@ -548,35 +509,8 @@ bool FlatTweens::stepTree(Track& track, float dtSec) {
             stepPart(root, track.target, dtSec);
             break;
     }
-    refreshHot(track);
+    refreshHot(track, info);
     return root->done;
-}
-
-void FlatTweens::applyOther(Op* op, Node* target, float t) {
-    applyAt(op, target, t);
-}
-
-void FlatTweens::compact() {
-    // Only when at least half the pool is unused, so packing costs less than the frames it saves.
-    if (m_deadOps == 0 || m_deadOps * 2 < m_ops.size()) return;
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < m_ops.size();) {
-        const std::size_t size = m_ops[read].size;
-        const uint32_t owner = m_ops[read].owner;
-        if (owner != kRemoved) {
-            if (write != read)
-                std::move(m_ops.begin() + read, m_ops.begin() + read + size, m_ops.begin() + write);
-            Track& track = m_tracks[owner];
-            if (track.hotOp != kNoHot) {
-                track.hotOp = track.hotOp - track.firstOp + static_cast<uint32_t>(write);
-            }
-            track.firstOp = static_cast<uint32_t>(write);
-            write += size;
-        }
-        read += size;
-    }
-    m_ops.resize(write);
-    m_deadOps = 0;
 }
 
 }  // namespace eng

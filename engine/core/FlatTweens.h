@@ -11,36 +11,66 @@ namespace eng {
 class Action;
 class Node;
 
-// The flat stepping of the action manager. An action tree made only of the engine's own moves,
-// fades, scales, rotations, tints and delays, eases of them, and sequences, spawns, repeats and
-// repeat-forevers of those is copied, when it is added, into one contiguous run of fixed-size
-// records in a shared pool. Stepping it then reads those records and writes the target node's
-// fields, with no virtual call and no pointer chase beyond the node; the action object stays the
-// handle that tags, lookups and removal use. Every record steps exactly as the action it copies
-// (same arithmetic in the same order), so both paths give the same node state frame by frame.
-// Any other action, or a class derived from one of these, keeps the object path.
+// The frame order of the action manager, and the flat stepping of the actions that allow it.
+// Every running action has a track here, and a frame steps the tracks in one pass over a
+// contiguous array, in the order the action manager promises (targets in the order they got
+// their first action, each target's actions in the order they were added).
+//
+// An action tree made only of the engine's own moves, fades, scales, rotations, tints and
+// delays, eases of them, and sequences, spawns, repeats and repeat-forevers of those is copied,
+// when it is added, into one contiguous run of fixed-size records in a shared pool; its track
+// holds the running interval (clock, values, the node it writes), so the usual step reads its
+// track and writes the node's fields, with no virtual call and no pointer chase. Every record
+// steps exactly as the action it copies (same arithmetic in the same order), so both paths give
+// the same node state frame by frame. Any other action, or a class derived from one of these,
+// has a track that hands it back to the caller to step through its objects.
+//
+// Tracks added while a frame runs, or after it began, wait beside the array until the next
+// frame, so the array never moves while it is stepped; removed tracks are skipped and packed
+// away between frames.
 class FlatTweens {
 public:
-    static constexpr int32_t kNone = -1;
+    using Id = uint32_t;
+    static constexpr Id kNone = ~0u;
     static constexpr uint32_t kNoHot = ~0u;  // a track whose every step walks its tree
+
+    // Where a track stands in the frame: its target's arrival, then its own.
+    struct Key {
+        uint64_t target;
+        uint64_t action;
+        bool operator<(const Key& other) const {
+            return target != other.target ? target < other.target : action < other.action;
+        }
+    };
+
+    // What stepFrame hands to its caller for a track.
+    enum class Handoff : uint8_t {
+        Step,   // a track stepped through its objects: the caller steps the action
+        Ended,  // a flat track has ended: the caller removes the action
+    };
 
     FlatTweens() = default;
     FlatTweens(const FlatTweens&) = delete;
     FlatTweens& operator=(const FlatTweens&) = delete;
 
-    // Copies action, already started on target, and starts the copy; returns its slot, or kNone
-    // when the tree holds anything that must step through its objects.
-    int32_t add(const Action* action, Node* target, uint64_t addedFrame);
-    // Forgets the tween in slot; its records are reused after a later compact().
-    void remove(int32_t slot);
-    // The action manager's frame in which the tween in slot was added.
-    uint64_t addedFrame(int32_t slot) const { return m_tracks[slot].addedFrame; }
-    // Steps the tween in slot by dtSec; true once it has ended (a repeat-forever never ends).
-    // Defined in FlatTweensStep.h, so the action manager's loop inlines the usual case.
-    inline bool step(int32_t slot, float dtSec);
-    // Packs the live records together when many are unused; call between frames.
+    // A track for action, already started on target, added in the caller's frame addedFrame.
+    // With flat set and a tree that allows it, the track copies the tree and starts the copy.
+    Id add(Action* action, Node* target, Key key, uint64_t addedFrame, bool paused, bool flat);
+    // Forgets the track; it is skipped from now on.
+    void remove(Id id);
+    void setPaused(Id id, bool paused);
+    bool isLive(Id id) const;
+    // Brings the tracks added before frame into the array, in their places.
+    void beginFrame(uint64_t frame);
+    // Steps every track of the array by dtSec, in order. handoff(id, action, target, what) is
+    // called where the caller must act; it may add, remove and pause tracks.
+    // Defined in FlatTweensStep.h, so the action manager's loop inlines the usual step.
+    template <typename Handoff_>
+    inline void stepFrame(float dtSec, Handoff_&& handoff);
+    // Packs the array and the records when many are unused; call between frames.
     void compact();
-    std::size_t liveCount() const { return m_tracks.size() - m_freeSlots.size(); }
+    // Live tracks that step flat.
+    std::size_t flatCount() const { return m_flatCount; }
 
     // One record of a copied tree.
     struct Op;
@@ -54,32 +84,84 @@ public:
     static inline void writeColor(Node* node, const Color3B& color);
 
 private:
-    // One tween, with a copy of its running interval (kind, clock, values) so that the usual
-    // step reads one cache line besides the node. The copy's clock is the true one while hotOp
-    // is set; the records get it back before the tree is stepped.
+    // How a track steps.
+    enum class Mode : uint8_t {
+        Move,    // a move runs: position = v[0..1] + v[2..3] * t
+        Fade,    // a fade runs: opacity = v[0] + v[1] * t, rounded
+        Other,   // another interval or an ease runs: its record in m_ops is applied
+        Tree,    // several intervals run, or none: every step walks the tree
+        Object,  // not flat: the caller steps it
+        Held,    // paused or removed: not stepped (the mode it had waits in heldMode)
+    };
+    // The shape of a tree whose parts follow one another: a sequence of intervals, or a
+    // repeat-forever of one (see handOn).
+    enum class Chain : uint8_t { None, Sequence, RepeatedSequence };
+    static constexpr uint8_t kPaused = 1;
+    static constexpr uint8_t kRemoved = 2;
+
+    // What a step reads and writes, 40 bytes. The clock and the values are those of the one
+    // interval the next step of the tree reaches; the records get the clock back before the
+    // tree is walked.
     struct Track {
         Node* target;
-        uint64_t addedFrame;
-        double hotElapsedSec;
-        float hotDurationSec;
-        uint32_t firstOp;  // the root record in m_ops
-        uint32_t hotOp;    // the interval the next step reaches, if only one (see step())
-        uint8_t hotKind;   // an Op::Kind
-        bool live;
-        float hotValues[6];
+        double elapsedSec;
+        float durationSec;
+        Mode mode;
+        uint8_t held;  // kPaused, kRemoved: not stepped
+        Mode heldMode;
+        float v[4];
     };
+    // What the usual step does not read, beside each track.
+    struct TrackInfo {
+        Key key;
+        Action* action;
+        uint64_t addedFrame;
+        uint32_t firstOp;  // the root record in m_ops (flat tracks)
+        uint32_t hotOp;    // the running interval's record in m_ops, or kNoHot
+        Id id;
+        Chain chain;
+    };
+    static constexpr uint32_t kWaiting = 1u << 31;  // m_where: an index into m_waiting
 
     bool build(const Action* action);
-    // The whole tree's step, when the running interval ends in this one or several run.
-    bool stepTree(Track& track, float dtSec);
-    // Finds the running interval of track and copies it in.
-    void refreshHot(Track& track);
-    // Progress t of a record that is neither a move nor a fade.
-    static void applyOther(Op* op, Node* target, float t);
-    std::vector<Track> m_tracks;
-    std::vector<int32_t> m_freeSlots;
+    // Whether the parts of the tree at root follow one another, each an interval.
+    static Chain chainOf(const Op* root);
+    // The step of the flat track at index that is not a move or fade going on: true once it
+    // has ended.
+    bool stepSlow(std::size_t index, float dtSec);
+    // In a chain, the step in which a running move or fade ends and the next part, a move or a
+    // fade, begins and goes on: what stepTree does then, without the walk. False, having
+    // changed nothing, for any other case.
+    bool handOn(std::size_t index, float dtSec);
+    // The whole tree's step of the track at index; true once it has ended.
+    bool stepTree(std::size_t index, float dtSec);
+    // Finds the running interval of the track's tree and copies it in.
+    void refreshHot(Track& track, TrackInfo& info);
+    // Sets the track's held flags; a held track's mode is Held, so the loop asks one byte.
+    static void setHeld(Track& track, uint8_t held);
+    Track& track(Id id);
+    const Track& track(Id id) const;
+    TrackInfo& info(Id id);
+    // Moves the waiting track at waitingIndex to the end of tracks and infos.
+    void append(std::vector<Track>& tracks, std::vector<TrackInfo>& infos, uint32_t waitingIndex);
+    // Merges the waiting tracks listed in m_order into the array, in frame order.
+    void mergeWaiting();
+    // Leaves the removed tracks out of the array.
+    void packTracks();
+
+    std::vector<Track> m_tracks;  // in frame order
+    std::vector<TrackInfo> m_infos;
+    std::vector<Track> m_waiting;  // added since the last beginFrame that took them
+    std::vector<TrackInfo> m_waitingInfos;
+    std::vector<Track> m_mergedTracks;  // room for merging, kept between frames
+    std::vector<TrackInfo> m_mergedInfos;
+    std::vector<uint32_t> m_order;  // room for sorting the waiting tracks
+    std::vector<uint32_t> m_where;  // by id: index in m_tracks, or kWaiting | index in m_waiting
+    std::vector<Id> m_freeIds;
     std::vector<Op> m_ops;
     std::size_t m_deadOps = 0;
+    std::size_t m_removedTracks = 0;  // in m_tracks
+    std::size_t m_flatCount = 0;
 };
 
 // A record: what it is, its clock and its values (56 bytes). A composite is followed by its
@@ -107,13 +189,18 @@ struct FlatTweens::Op {
         Repeat,
         RepeatForever,
     };
+    static bool isComposite(Kind kind) {
+        return kind == Kind::Sequence || kind == Kind::Spawn || kind == Kind::Repeat ||
+               kind == Kind::RepeatForever;
+    }
+    static bool isEase(Kind kind) { return kind >= Kind::EaseIn && kind <= Kind::EaseBounceOut; }
     Kind kind;
     bool done;
     bool started;     // a sequence's current part has begun
     bool finished;    // this part of a spawn has ended
     uint16_t size;    // records in this subtree, itself included
     uint16_t cursor;  // a sequence: offset of its current part (size when past the last)
-    uint32_t owner;   // a root: its track slot; ~0u once removed
+    uint32_t owner;   // a root: its track's id; kNone once removed
     uint32_t count;   // a repeat: passes done
     uint32_t times;   // a repeat: passes to do
     float durationSec;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The inlined part of FlatTweens: the step of a tween whose running interval goes on, and the
-// writes to a node's fields. Included by the action manager and by FlatTweens.cpp only.
+// The inlined part of FlatTweens: the frame's loop, which steps a move or a fade that goes on in
+// place, and the writes to a node's fields. Included by the action manager and by
+// FlatTweens.cpp only.
 
 #include "engine/action/ActionInterval.h"  // kTimeEpsilonSec, the tolerance both paths use
 #include "engine/core/FlatTweens.h"
@@ -33,31 +34,42 @@ inline void FlatTweens::writeColor(Node* node, const Color3B& color) {
     node->m_color = color;
 }
 
-inline bool FlatTweens::step(int32_t slot, float dtSec) {
-    Track& track = m_tracks[slot];
-    if (track.hotOp == kNoHot) return stepTree(track, dtSec);
-    // Composites keep no clock, so while the running interval does not reach its end a step of
-    // the whole tree is this interval's step alone: the same sums, in the same order.
-    double elapsed = track.hotElapsedSec + dtSec;
-    double duration = track.hotDurationSec;
-    if (elapsed + ActionInterval::kTimeEpsilonSec >= duration) return stepTree(track, dtSec);
-    track.hotElapsedSec = elapsed;
-    float t = static_cast<float>(elapsed / duration);
-    const float* v = track.hotValues;
-    switch (static_cast<Op::Kind>(track.hotKind)) {
-        case Op::Kind::MoveTo:
-        case Op::Kind::MoveBy:
-            writePosition(track.target, Vec2(v[2], v[3]) + Vec2(v[4], v[5]) * t);
-            return false;
-        case Op::Kind::Fade: {
-            // Opacities are not negative, so adding one half rounds to the nearest.
-            float value = v[1] + v[2] * t;
-            writeOpacity(track.target, static_cast<uint8_t>(value + 0.5f));
-            return false;
+template <typename Handoff_>
+inline void FlatTweens::stepFrame(float dtSec, Handoff_&& handoff) {
+    // Nothing is inserted into the array while it is stepped (see beginFrame), so the pointer
+    // and the count hold however the hand-offs change the tracks.
+    Track* tracks = m_tracks.data();
+    const std::size_t count = m_tracks.size();
+    const double dt = dtSec;
+    for (std::size_t i = 0; i < count; ++i) {
+        Track& track = tracks[i];
+        if (track.mode <= Mode::Fade) {
+            // Composites keep no clock, so while the running interval does not reach its end a
+            // step of the whole tree is this interval's step alone: the same sums, in the same
+            // order.
+            double elapsed = track.elapsedSec + dt;
+            double duration = track.durationSec;
+            if (elapsed + ActionInterval::kTimeEpsilonSec < duration) {
+                track.elapsedSec = elapsed;
+                float t = static_cast<float>(elapsed / duration);
+                const float* v = track.v;
+                if (track.mode == Mode::Move) {
+                    writePosition(track.target, Vec2(v[0], v[1]) + Vec2(v[2], v[3]) * t);
+                } else {
+                    // Opacities are not negative, so adding one half rounds to the nearest.
+                    float value = v[0] + v[1] * t;
+                    writeOpacity(track.target, static_cast<uint8_t>(value + 0.5f));
+                }
+                continue;
+            }
         }
-        default:
-            applyOther(&m_ops[track.hotOp], track.target, t);
-            return false;
+        Handoff what = Handoff::Step;
+        if (track.mode != Mode::Object) {
+            if (!stepSlow(i, dtSec)) continue;
+            what = Handoff::Ended;
+        }
+        const TrackInfo& info = m_infos[i];
+        handoff(info.id, info.action, track.target, what);
     }
 }
 

@@ -1,6 +1,7 @@
 // One frame of action stepping: 1,000, 10,000 and 100,000 nodes each running a move-then-fade
-// sequence for ever, against a bare loop doing the same interpolation over a plain array; the
-// ratio of the two at each size shows both the cost and how it grows. The object path (every
+// sequence for ever, against a bare loop doing the same interpolation over a plain array, into
+// node-sized objects, and into the same engine nodes (the honest baseline); the ratio of the flat
+// path to the last at each size shows both the cost and how it grows. The object path (every
 // action stepped through its objects) is measured beside them for comparison.
 
 #include "engine/action/FadeTo.h"
@@ -10,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/FlatTweensStep.h"  // the flat path's writes into a node's fields
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -17,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>  // the blocks of the side-by-side benchmark
+#include <cstdio>  // std::snprintf of its label
 #include <memory>
 #include <vector>
 
@@ -182,6 +186,137 @@ BENCHMARK(BM_BareMoveAndFadeIntoNodes)
     ->Arg(kNodes)
     ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
+
+// The same scene as the action manager's benchmark, built the same way (each node with its
+// repeat-forever move-then-fade added, so nodes and actions lie in memory as they do there),
+// with the bare loop's records beside it.
+struct EngineScene {
+    std::vector<BareTween> tweens;
+    std::vector<eng::Node*> nodes;
+};
+
+EngineScene buildEngineScene(int nodes) {
+    eng::Director* director = eng::Director::getInstance();
+    director->getActionManager()->setFlatSteppingEnabled(true);
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    EngineScene built;
+    built.tweens.resize(nodes);
+    for (int i = 0; i < nodes; ++i) {
+        eng::Node* node = eng::Node::create();
+        scene->addChild(node);
+        float x = static_cast<float>(i % 100);
+        node->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::MoveTo::create(kMoveSec, eng::Vec2(x + 100.0f, x)),
+            eng::FadeTo::create(kFadeSec, static_cast<uint8_t>(i % 256)), nullptr)));
+        built.tweens[i].endX = x + 100.0f;
+        built.tweens[i].endY = x;
+        built.tweens[i].endOpacity = static_cast<uint8_t>(i % 256);
+        built.nodes.push_back(node);
+    }
+    eng::AutoreleasePool::getInstance()->clear();
+    return built;
+}
+
+// One frame of the bare loop into the engine's nodes, written as the flat path writes them.
+void bareFrameIntoEngineNodes(EngineScene& scene) {
+    for (std::size_t i = 0; i < scene.tweens.size(); ++i) {
+        BareTween& t = scene.tweens[i];
+        eng::Node* node = scene.nodes[i];
+        t.elapsedSec += kDtSec;
+        float duration = t.fading ? kFadeSec : kMoveSec;
+        float p = t.elapsedSec >= duration ? 1.0f : t.elapsedSec / duration;
+        if (t.fading) {
+            t.opacity = static_cast<uint8_t>(t.startOpacity + (t.endOpacity - t.startOpacity) * p);
+            eng::FlatTweens::writeOpacity(node, t.opacity);
+        } else {
+            t.x = t.startX + (t.endX - t.startX) * p;
+            t.y = t.startY + (t.endY - t.startY) * p;
+            eng::FlatTweens::writePosition(node, eng::Vec2(t.x, t.y));
+        }
+        if (p >= 1.0f) {
+            t.elapsedSec -= duration;
+            t.fading = !t.fading;
+            t.startX = t.x;
+            t.startY = t.y;
+            t.startOpacity = t.opacity;
+        }
+    }
+}
+
+// The bare loop once more, writing into the very nodes the action manager's benchmark steps; the
+// actions are never stepped. This is the honest baseline of the flat path: the same
+// interpolation into the same memory, with nothing of an engine around it.
+void BM_BareMoveAndFadeIntoEngineNodes(benchmark::State& state) {
+    EngineScene scene = buildEngineScene(static_cast<int>(state.range(0)));
+    for (int warm = 0; warm < 120; ++warm) bareFrameIntoEngineNodes(scene);
+    std::size_t before = bench::allocationCount();
+    for (auto _ : state) {
+        bareFrameIntoEngineNodes(scene);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - before) /
+                                         static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.nodes.size()));
+    eng::Director::destroyInstance();
+    eng::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_BareMoveAndFadeIntoEngineNodes)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The flat path and its honest baseline on the same nodes in one run, in alternating blocks of
+// frames, each block timed: on a shared machine both see the same load, so the ratio holds
+// where the two separate benchmarks drift apart. The label gives each one's time per frame and
+// the ratio of their totals; allocs_per_frame counts the flat path's allocations.
+void BM_FlatOverBareIntoEngineNodes(benchmark::State& state) {
+    constexpr int kBlockFrames = 60;  // two move-then-fade passes
+    using Clock = std::chrono::steady_clock;
+    EngineScene scene = buildEngineScene(static_cast<int>(state.range(0)));
+    eng::ActionManager* actions = eng::Director::getInstance()->getActionManager();
+    for (int warm = 0; warm < 120; ++warm) {
+        actions->update(kDtSec);
+        bareFrameIntoEngineNodes(scene);
+    }
+    Clock::duration flat{};
+    Clock::duration bare{};
+    int64_t frames = 0;
+    std::size_t flatAllocations = 0;
+    for (auto _ : state) {
+        std::size_t before = bench::allocationCount();
+        Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < kBlockFrames; ++frame) actions->update(kDtSec);
+        Clock::time_point middle = Clock::now();
+        flatAllocations += bench::allocationCount() - before;
+        for (int frame = 0; frame < kBlockFrames; ++frame) bareFrameIntoEngineNodes(scene);
+        benchmark::ClobberMemory();
+        Clock::time_point end = Clock::now();
+        flat += middle - start;
+        bare += end - middle;
+        frames += kBlockFrames;
+    }
+    auto perFrameUs = [frames](Clock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() /
+               static_cast<double>(frames);
+    };
+    // A label, not counters: every benchmark of this binary has the same counters, so that its
+    // CSV output stays readable.
+    char label[96];
+    std::snprintf(label, sizeof(label), "flat %.2f us bare %.2f us flat/bare %.3f",
+                  perFrameUs(flat), perFrameUs(bare), perFrameUs(flat) / perFrameUs(bare));
+    state.SetLabel(label);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(flatAllocations) / static_cast<double>(frames);
+    eng::Director::destroyInstance();
+    eng::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_FlatOverBareIntoEngineNodes)
+    ->Arg(1000)
+    ->Arg(kNodes)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // A whole frame of the Director with the same scene: tasks, schedules, actions, input, pool.
 void BM_DirectorFrameMoveAndFade(benchmark::State& state) {

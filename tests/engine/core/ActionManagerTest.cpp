@@ -1,4 +1,6 @@
 #include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/MoveTo.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/core/Director.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 #include "tests/support/CaseName.h"
 
 namespace eng {
@@ -102,6 +106,102 @@ INSTANTIATE_TEST_SUITE_P(
                       // Added during the frame: first stepped by the next one.
                       ChangeCase{"RunMoreOnOtherBeforeItsTurn", runMoreOnOther, true, 9, false},
                       ChangeCase{"RunMoreOnOtherAfterItsTurn", runMoreOnOther, false, 9, false}),
+    eng::testsupport::CaseName());
+
+// The order of one frame: targets in the order they got their first action, each target's
+// actions in the order they were added. Two targets, "a" first and "b", each log their name
+// every frame; change(frame) runs between frames (or, with fromCallBack, from b's call-back in
+// that frame). The log of the fourth frame is compared.
+struct OrderCase {
+    const char* name;
+    std::function<void(Node* a, Node* b, std::string* log, int frame)> change;
+    bool fromCallBack;
+    const char* fourthFrame;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Action* logEveryFrame(std::string* log, const char* text) {
+    return everyFrame([log, text] { *log += text; });
+}
+
+class FrameOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(FrameOrder, FollowsTargetsThenActionsAsAdded) {
+    const OrderCase& c = GetParam();
+    EngineHarness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    std::string log;
+    int frame = 0;
+    a->runAction(logEveryFrame(&log, "a"));
+    b->runAction(everyFrame([&] {
+        log += "b";
+        if (c.fromCallBack) c.change(a, b, &log, frame);
+    }));
+    std::string fourth;
+    for (frame = 1; frame <= 4; ++frame) {
+        if (!c.fromCallBack) c.change(a, b, &log, frame);
+        log.clear();
+        harness.step();
+        if (frame == 4) fourth = log;
+    }
+    EXPECT_EQ(fourth, c.fourthFrame) << c.name;
+}
+
+void addToAOnFrame2(Node* a, Node*, std::string* log, int frame) {
+    if (frame == 2) a->runAction(logEveryFrame(log, "A"));
+}
+void restartAOnFrame2(Node* a, Node*, std::string* log, int frame) {
+    if (frame != 2) return;
+    a->stopAllActions();
+    a->runAction(logEveryFrame(log, "A"));
+}
+void stopAOnFrame2AndRestartOnFrame3(Node* a, Node*, std::string* log, int frame) {
+    if (frame == 2) a->stopAllActions();
+    if (frame == 3) a->runAction(logEveryFrame(log, "A"));
+}
+void addToAAndPauseItOnFrame2(Node* a, Node*, std::string* log, int frame) {
+    if (frame != 2) return;
+    a->runAction(logEveryFrame(log, "A"));
+    a->pause();
+}
+void pauseAAddToItOnFrame2AndResumeOnFrame4(Node* a, Node*, std::string* log, int frame) {
+    if (frame == 2) {
+        a->pause();
+        a->runAction(logEveryFrame(log, "A"));
+    }
+    if (frame == 4) a->resume();
+}
+// A move of a, which steps flat, logs nothing itself: b's call-back tells whether it was stepped
+// before b by logging a's position.
+void moveAOnFrame2(Node* a, Node* b, std::string* log, int frame) {
+    if (frame == 2) {
+        a->runAction(MoveTo::create(10.0f, Vec2(600.0f, 0.0f)));
+        b->runAction(everyFrame([a, log] { *log += std::to_string(int(a->getPositionX())); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ActionManager, FrameOrder,
+    ::testing::Values(
+        OrderCase{"AddedBetweenFramesToAnEarlierTarget", addToAOnFrame2, false, "aAb"},
+        OrderCase{"AddedFromACallBackToAnEarlierTarget", addToAOnFrame2, true, "aAb"},
+        OrderCase{"StoppedAndRestartedInOneFrameKeepsItsPlace", restartAOnFrame2, false, "Ab"},
+        OrderCase{"RestartedAfterAFrameWithoutActionsComesLast", stopAOnFrame2AndRestartOnFrame3,
+                  false, "bA"},
+        OrderCase{"PausedRightAfterAnAddition", addToAAndPauseItOnFrame2, false, "b"},
+        OrderCase{"AddedWhilePausedStepsOnceResumed", pauseAAddToItOnFrame2AndResumeOnFrame4, false,
+                  "aAb"},
+        // Three frames of 1/60 s into a 10 s move to 600: 3 px (2 had b come first).
+        OrderCase{"AFlatMoveOfAnEarlierTargetStepsBeforeLaterCallBacks", moveAOnFrame2, false,
+                  "ab3"}),
     eng::testsupport::CaseName());
 
 }  // namespace

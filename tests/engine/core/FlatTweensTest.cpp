@@ -245,6 +245,104 @@ INSTANTIATE_TEST_SUITE_P(
                                                        Place::create(Vec2(1, 1)), nullptr));
                   },
                   nullptr, true},
+        SceneCase{"a call-back copying nodes stepped before and after it",
+                  [](Stage& s) {
+                      Node* before = s.add();
+                      Node* copier = s.add();
+                      Node* after = s.add();
+                      Node* copyOfBefore = s.add();
+                      Node* copyOfAfter = s.add();
+                      before->runAction(RepeatForever::create(loop()));
+                      after->runAction(RepeatForever::create(loop()));
+                      copier->runAction(RepeatForever::create(Sequence::create(
+                          CallFunc::create([before, after, copyOfBefore, copyOfAfter] {
+                              copyOfBefore->setPosition(before->getPosition());
+                              copyOfBefore->setOpacity(before->getOpacity());
+                              copyOfAfter->setPosition(after->getPosition());
+                              copyOfAfter->setOpacity(after->getOpacity());
+                          }),
+                          nullptr)));
+                  },
+                  nullptr, true},
+        SceneCase{"actions added to earlier targets while later ones run",
+                  [](Stage& s) {
+                      Node* first = s.add();
+                      Node* copier = s.add();
+                      Node* copy = s.add();
+                      s.add()->runAction(RepeatForever::create(loop()));
+                      first->runAction(MoveBy::create(0.4f, Vec2(8, 8)));
+                      copier->runAction(RepeatForever::create(
+                          Sequence::create(CallFunc::create([first, copy] {
+                                               copy->setPosition(first->getPosition());
+                                               copy->setScale(first->getScaleX());
+                                           }),
+                                           nullptr)));
+                  },
+                  [](Stage& s, int frame) {
+                      // Between frames, and so before the copier's turn in the next one.
+                      if (frame % 17 == 0) {
+                          s.nodes[0]->runAction(MoveTo::create(0.3f, Vec2(frame * 0.5f, -3)));
+                          s.nodes[0]->runAction(ScaleTo::create(0.2f, 1.0f + frame * 0.01f));
+                      }
+                      if (frame % 40 == 0) s.nodes[3]->runAction(RotateBy::create(0.5f, 30.0f));
+                  },
+                  true},
+        SceneCase{"most tracks stopped, then new ones on the same nodes",
+                  [](Stage& s) {
+                      for (int i = 0; i < 12; ++i) {
+                          s.add()->runAction(RepeatForever::create(Sequence::create(
+                              MoveBy::create(0.1f + i * 0.02f, Vec2(i, 1)),
+                              FadeTo::create(0.15f, static_cast<uint8_t>(20 * i)), nullptr)));
+                      }
+                  },
+                  [](Stage& s, int frame) {
+                      if (frame == 30) {
+                          for (int i = 0; i < 10; ++i) s.nodes[i]->stopAllActions();
+                      }
+                      if (frame == 31 || frame == 90) {
+                          for (int i = 0; i < 12; i += 3) {
+                              s.nodes[i]->runAction(
+                                  Sequence::create(ScaleBy::create(0.2f, 1.2f),
+                                                   MoveBy::create(0.3f, Vec2(-2, 2)), nullptr));
+                          }
+                      }
+                      if (frame == 60) {
+                          for (int i = 0; i < 12; ++i) s.nodes[i]->stopAllActions();
+                      }
+                  },
+                  true},
+        SceneCase{"actions added to paused targets and paused before their first step",
+                  [](Stage& s) {
+                      Node* paused = s.add();
+                      paused->pause();
+                      paused->runAction(RepeatForever::create(loop()));
+                      s.add()->runAction(RepeatForever::create(loop()));
+                  },
+                  [](Stage& s, int frame) {
+                      if (frame == 25) s.nodes[0]->resume();
+                      if (frame == 50) {
+                          s.nodes[1]->runAction(RotateTo::create(0.4f, 90.0f));
+                          s.nodes[1]->pause();
+                      }
+                      if (frame == 70) s.nodes[1]->resume();
+                  },
+                  true},
+        SceneCase{"chains of moves and fades, some shorter than a frame",
+                  [](Stage& s) {
+                      s.add()->runAction(RepeatForever::create(Sequence::create(
+                          MoveBy::create(0.2f, Vec2(3, -1)), FadeTo::create(0.01f, 90),
+                          MoveTo::create(0.25f, Vec2(-6, 2)), FadeTo::create(0.3f, 250),
+                          FadeOut::create(0.02f), MoveBy::create(0.15f, Vec2(1, 1)), nullptr)));
+                      s.add()->runAction(RepeatForever::create(
+                          Sequence::create(MoveBy::create(0.21f, Vec2(2, 0)), nullptr)));
+                      s.add()->runAction(Sequence::create(FadeTo::create(0.1f, 10),
+                                                          MoveBy::create(0.05f, Vec2(0, 9)),
+                                                          FadeTo::create(0.2f, 199), nullptr));
+                      s.add()->runAction(RepeatForever::create(Sequence::create(
+                          MoveBy::create(0.0f, Vec2(1, 0)), FadeTo::create(0.2f, 33),
+                          MoveBy::create(0.3f, Vec2(0, 1)), nullptr)));
+                  },
+                  nullptr, true},
         SceneCase{"intervals that take no time",
                   [](Stage& s) {
                       s.add()->runAction(Sequence::create(MoveBy::create(0.0f, Vec2(4, 4)),
@@ -255,6 +353,66 @@ INSTANTIATE_TEST_SUITE_P(
                       s.add()->runAction(Repeat::create(loop(), 0));
                   },
                   nullptr, true}),
+    eng::testsupport::CaseName());
+
+// How many actions step flat: those added and not yet stepped count, ended and stopped ones do
+// not, nor anything that steps through its objects.
+struct CountCase {
+    const char* name;
+    std::function<void(Node*)> run;
+    int frames;
+    std::size_t flat;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FlatActionCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(FlatActionCount, CountsWhatStepsFlat) {
+    const CountCase& c = GetParam();
+    EngineHarness harness;
+    Scene* scene = Scene::create();
+    harness.runScene(scene);
+    Node* node = Node::create();
+    scene->addChild(node);
+    c.run(node);
+    for (int frame = 0; frame < c.frames; ++frame) harness.step(1.0f / 60.0f);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfFlatActions(), c.flat)
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FlatActionCount,
+    ::testing::Values(CountCase{"a move not stepped yet",
+                                [](Node* n) { n->runAction(MoveBy::create(1, {})); }, 0, 1},
+                      CountCase{"a move stepping",
+                                [](Node* n) { n->runAction(MoveBy::create(1, {})); }, 10, 1},
+                      CountCase{"a move that ended",
+                                [](Node* n) { n->runAction(MoveBy::create(0.1f, {})); }, 10, 0},
+                      CountCase{"a repeat stopped before its first step",
+                                [](Node* n) {
+                                    n->runAction(RepeatForever::create(loop()));
+                                    n->stopAllActions();
+                                },
+                                2, 0},
+                      CountCase{"a sequence with a call-back",
+                                [](Node* n) {
+                                    n->runAction(Sequence::create(
+                                        DelayTime::create(1), CallFunc::create([] {}), nullptr));
+                                },
+                                2, 0},
+                      CountCase{"an ease over a sequence",
+                                [](Node* n) { n->runAction(EaseIn::create(loop(), 2.0f)); }, 2, 0},
+                      CountCase{"two flat beside one not",
+                                [](Node* n) {
+                                    n->runAction(RepeatForever::create(loop()));
+                                    n->runAction(
+                                        Speed::create(RepeatForever::create(loop()), 2.0f));
+                                    n->runAction(FadeTo::create(1, 3));
+                                },
+                                5, 2}),
     eng::testsupport::CaseName());
 
 }  // namespace
