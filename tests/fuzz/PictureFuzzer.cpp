@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::startEngine();
     eng::Image image;
-    // A sound header keeps the bytes; their pixels are decoded on the first read.
+    // A picture read from bytes keeps them; its pixels are decoded on the first read.
     if (image.initWithImageData(data, size)) image.decode();
     return 0;
 }
