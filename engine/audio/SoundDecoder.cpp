@@ -5,6 +5,7 @@
 
 #include <cstdio>   // the first bytes of the file tell its kind
 #include <cstring>  // memcpy out of a WAV held in memory
+#include <vector>
 
 namespace eng {
 
@@ -19,6 +20,34 @@ bool looksLikeWav(const std::string& path) {
     std::fclose(file);
     return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
            std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+// A WAV file larger than this is refused: its samples would not fit an effect anyway.
+constexpr size_t kMaxWavFileBytes = 64u * 1024 * 1024;
+
+uint32_t readLe32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+void writeLe32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A damaged or cut file can claim a "data" chunk far longer than itself, and SDL allocates
+// what the chunk claims before it reads: such a chunk is cut to the bytes the file really
+// holds, as for a file cut short.
+void clampDataChunks(std::vector<uint8_t>& bytes) {
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const size_t left = bytes.size() - at - 8;
+        uint32_t length = readLe32(bytes.data() + at + 4);
+        if (length > left) {
+            length = static_cast<uint32_t>(left);
+            writeLe32(bytes.data() + at + 4, length);
+        }
+        at += 8 + static_cast<size_t>(length) + (length & 1u);
+    }
 }
 
 }  // namespace
@@ -47,8 +76,27 @@ size_t SoundDecoder::getFrameBytes() const {
 }
 
 bool SoundDecoder::openWav(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read the file";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t piece[16384];
+    size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, file)) > 0 &&
+           bytes.size() <= kMaxWavFileBytes) {
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    std::fclose(file);
+    if (bytes.size() > kMaxWavFileBytes) {
+        error = "WAV file over " + std::to_string(kMaxWavFileBytes >> 20) + " MiB";
+        return false;
+    }
+    clampDataChunks(bytes);
     SDL_AudioSpec spec{};
-    if (SDL_LoadWAV(path.c_str(), &spec, &m_wav, &m_wavBytes) == nullptr) {
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+                       &m_wav, &m_wavBytes) == nullptr) {
         error = SDL_GetError();
         m_wav = nullptr;
         return false;

@@ -256,6 +256,25 @@ INSTANTIATE_TEST_SUITE_P(Decoder, DecoderFiles,
                                                     false}),
                          eng::testsupport::CaseName());
 
+TEST_F(AudioFiles, ADataChunkClaimingMoreThanTheFileGivesTheSamplesThatAreThere) {
+    // 1000 frames on disk, a chunk that claims 3 GB: what the file holds is read. (The sound
+    // fuzz target's regression input checks that the claimed size is never allocated.)
+    writeWav(path("cut.wav"), 22050, 1, 1000, 500);
+    {
+        std::fstream file(path("cut.wav"), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(40);
+        const uint32_t claimed = 0xb6b6b6b6u;
+        file.write(reinterpret_cast<const char*>(&claimed), 4);
+    }
+    std::string error;
+    std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(path("cut.wav"), error);
+    ASSERT_NE(decoder, nullptr) << error;
+    std::shared_ptr<const AudioMixer::Clip> clip = AudioMixer::decodeClip(*decoder, 10.0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(static_cast<double>(clip->frames()), 2000.0, 64.0)
+        << "1000 frames at twice the rate";
+}
+
 TEST_F(AudioFiles, AMissingFileIsRefusedWithAReason) {
     std::string error;
     EXPECT_EQ(SoundDecoder::open(path("none.wav"), error), nullptr);
