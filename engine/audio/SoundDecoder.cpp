@@ -129,6 +129,7 @@ bool SoundDecoder::openMpeg(const std::string& path, std::string& error) {
         error = mpg123_strerror(m_mpeg);
         return false;
     }
+    m_path = path;
     long rate = 0;
     int channels = 0;
     int encoding = 0;
@@ -159,7 +160,19 @@ size_t SoundDecoder::read(uint8_t* out, size_t capacity) {
         const int status = mpg123_read(m_mpeg, out + total, capacity - total, &done);
         total += done;
         if (status == MPG123_DONE) break;
-        if (status == MPG123_NEW_FORMAT) continue;  // the format is fixed above
+        if (status == MPG123_NEW_FORMAT) {
+            // The encoding is fixed above; a stream that changes its rate or channels on the
+            // way is damaged for us: what came before it is kept.
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            if (mpg123_getformat(m_mpeg, &rate, &channels, &encoding) != MPG123_OK ||
+                rate != m_rate || channels != m_channels) {
+                m_failed = true;
+                break;
+            }
+            continue;
+        }
         if (status != MPG123_OK) {
             m_failed = true;
             break;
@@ -175,7 +188,9 @@ bool SoundDecoder::rewind() {
         m_wavAt = 0;
         return true;
     }
-    return mpg123_seek(m_mpeg, 0, SEEK_SET) >= 0;
+    // Opened again rather than sought: libmpg123 can crash seeking in a damaged stream.
+    mpg123_close(m_mpeg);
+    return mpg123_open(m_mpeg, m_path.c_str()) == MPG123_OK;
 }
 
 }  // namespace eng

@@ -52,6 +52,7 @@ private:
     uint32_t m_wavBytes = 0;
     uint32_t m_wavAt = 0;
     mpg123_handle* m_mpeg = nullptr;
+    std::string m_path;  // an MPEG file is opened again to rewind
 };
 
 }  // namespace eng
