@@ -32,3 +32,10 @@ std::vector<ConfigCopyWaveData> ConfigCopyWave::getConfigCopyWaveDataList(int co
     }
     return list;
 }
+
+std::vector<ConfigCopyWaveData> ConfigCopyWave::getAllCopyWaveDataList() const {
+    std::vector<ConfigCopyWaveData> list;
+    list.reserve(m_items.size());
+    for (const auto& entry : m_items) list.push_back(entry.second);
+    return list;
+}

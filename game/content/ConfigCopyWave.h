@@ -25,6 +25,8 @@ public:
 
     // The waves of stage copyId, ascending record id.
     std::vector<ConfigCopyWaveData> getConfigCopyWaveDataList(int copyId) const;
+    // Every record, ascending record id.
+    std::vector<ConfigCopyWaveData> getAllCopyWaveDataList() const;
 
 private:
     std::map<int, ConfigCopyWaveData> m_items;

@@ -30,3 +30,10 @@ std::vector<ConfigWaveMonsterData> ConfigWaveMonster::getWaveMonsterDataList(int
     }
     return list;
 }
+
+std::vector<ConfigWaveMonsterData> ConfigWaveMonster::getAllWaveMonsterDataList() const {
+    std::vector<ConfigWaveMonsterData> list;
+    list.reserve(m_items.size());
+    for (const auto& entry : m_items) list.push_back(entry.second);
+    return list;
+}

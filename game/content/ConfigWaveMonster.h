@@ -22,6 +22,8 @@ public:
 
     // The monsters of wave group waveId, ascending record id.
     std::vector<ConfigWaveMonsterData> getWaveMonsterDataList(int waveId) const;
+    // Every record, ascending record id.
+    std::vector<ConfigWaveMonsterData> getAllWaveMonsterDataList() const;
 
 private:
     std::map<int, ConfigWaveMonsterData> m_items;
