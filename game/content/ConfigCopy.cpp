@@ -3,13 +3,13 @@
 #include "engine/base/Log.h"
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigCopy::loadFromXml(const TiXmlElement* section) {
+void ConfigCopy::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
     using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigCopyData data;
         data.id = getCurAttributeInt(item, "id", 0);

@@ -2,12 +2,12 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigMonster::loadFromXml(const TiXmlElement* section) {
+void ConfigMonster::loadFromXml(const tinyxml2::XMLElement* section) {
     if (section == nullptr) return;
     using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigMonsterData data;
         data.id = getCurAttributeInt(item, "id", 0);

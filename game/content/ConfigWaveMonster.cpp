@@ -2,13 +2,13 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigWaveMonster::loadFromXml(const TiXmlElement* section) {
+void ConfigWaveMonster::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
     using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigWaveMonsterData data;
         data.id = getCurAttributeInt(item, "id", 0);

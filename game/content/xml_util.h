@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // Readers of typed values out of TinyXML elements, shared by every table loader. An absent
 // element, attribute or text gives the default; a present text that is not a number gives 0.
@@ -21,26 +23,30 @@ bool parseNumber(const char* text, float& value);
 // The number in the text of element's child named childName (or of element itself when
 // childName is null). False when the element, the child or its text is missing.
 template <typename T>
-bool getElementNumber(const TiXmlElement* element, const char* childName, T& value);
+bool getElementNumber(const tinyxml2::XMLElement* element, const char* childName, T& value);
 // The number in element's attribute name. False when the element or the attribute is missing.
 template <typename T>
-bool getAttributeNumber(const TiXmlElement* element, const char* name, T& value);
+bool getAttributeNumber(const tinyxml2::XMLElement* element, const char* name, T& value);
 
-std::string getCurAttributeText(const TiXmlElement* element, const char* name);
-int getCurAttributeInt(const TiXmlElement* element, const char* name, int defaultValue);
-int64_t getCurAttributeInt64(const TiXmlElement* element, const char* name, int64_t defaultValue);
-float getCurAttributeFloat(const TiXmlElement* element, const char* name, float defaultValue);
+std::string getCurAttributeText(const tinyxml2::XMLElement* element, const char* name);
+int getCurAttributeInt(const tinyxml2::XMLElement* element, const char* name, int defaultValue);
+int64_t getCurAttributeInt64(const tinyxml2::XMLElement* element, const char* name,
+                             int64_t defaultValue);
+float getCurAttributeFloat(const tinyxml2::XMLElement* element, const char* name,
+                           float defaultValue);
 
 // The text content of element's child named childName.
-std::string getElementText(const TiXmlElement* element, const char* childName);
-int getElementInt(const TiXmlElement* element, const char* childName, int defaultValue);
-int64_t getElementInt64(const TiXmlElement* element, const char* childName, int64_t defaultValue);
-float getElementFloat(const TiXmlElement* element, const char* childName, float defaultValue);
+std::string getElementText(const tinyxml2::XMLElement* element, const char* childName);
+int getElementInt(const tinyxml2::XMLElement* element, const char* childName, int defaultValue);
+int64_t getElementInt64(const tinyxml2::XMLElement* element, const char* childName,
+                        int64_t defaultValue);
+float getElementFloat(const tinyxml2::XMLElement* element, const char* childName,
+                      float defaultValue);
 
 // The text content of element itself.
-std::string getCurElementText(const TiXmlElement* element);
-int getCurElementInt(const TiXmlElement* element, int defaultValue);
-int64_t getCurElementInt64(const TiXmlElement* element, int64_t defaultValue);
-float getCurElementFloat(const TiXmlElement* element, float defaultValue);
+std::string getCurElementText(const tinyxml2::XMLElement* element);
+int getCurElementInt(const tinyxml2::XMLElement* element, int defaultValue);
+int64_t getCurElementInt64(const tinyxml2::XMLElement* element, int64_t defaultValue);
+float getCurElementFloat(const tinyxml2::XMLElement* element, float defaultValue);
 
 }  // namespace xml_util
