@@ -4,20 +4,41 @@
 
 #include <tinyxml2.h>
 
+namespace {
+
+using namespace xml_util;
+
+// The attributes of a stage wave item, in the order the base data lists them. The wave time
+// is read as a whole number of seconds.
+const AttributeField<ConfigCopyWaveData> kFields[] = {
+    {"id", readNumberInto<&ConfigCopyWaveData::id>},
+    {"copy_id", readNumberInto<&ConfigCopyWaveData::copy_id>},
+    {"copy_wave_index", readNumberInto<&ConfigCopyWaveData::copy_wave_index>},
+    {"copy_wave_time",
+     [](ConfigCopyWaveData& record, const char* text) {
+         int seconds = 0;
+         parseNumber(text, seconds);
+         record.copy_wave_time = static_cast<float>(seconds);
+     }},
+    {"wave_id", readNumberInto<&ConfigCopyWaveData::wave_id>},
+    {"isPause",
+     [](ConfigCopyWaveData& record, const char* text) {
+         int pause = 0;
+         parseNumber(text, pause);
+         record.isPause = pause == 1;
+     }},
+};
+
+}  // namespace
+
 void ConfigCopyWave::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
-    using namespace xml_util;
     for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigCopyWaveData data;
-        data.id = getCurAttributeInt(item, "id", 0);
-        data.copy_id = getCurAttributeInt(item, "copy_id", 0);
-        data.copy_wave_index = getCurAttributeInt(item, "copy_wave_index", 0);
-        data.copy_wave_time = static_cast<float>(getCurAttributeInt(item, "copy_wave_time", 0));
-        data.wave_id = getCurAttributeInt(item, "wave_id", 0);
-        data.isPause = getCurAttributeInt(item, "isPause", 0) == 1;
-        m_items[data.id] = data;
+        readAttributes(item, kFields, data);
+        m_items.insert_or_assign(m_items.end(), data.id, data);
     }
 }
 

@@ -4,18 +4,28 @@
 
 #include <tinyxml2.h>
 
+namespace {
+
+using namespace xml_util;
+
+// The attributes of a wave monster item, in the order the base data lists them.
+const AttributeField<ConfigWaveMonsterData> kFields[] = {
+    {"id", readNumberInto<&ConfigWaveMonsterData::id>},
+    {"wave_id", readNumberInto<&ConfigWaveMonsterData::wave_id>},
+    {"monster_id", readNumberInto<&ConfigWaveMonsterData::monster_id>},
+    {"row_index", readNumberInto<&ConfigWaveMonsterData::row_index>},
+};
+
+}  // namespace
+
 void ConfigWaveMonster::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
-    using namespace xml_util;
     for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigWaveMonsterData data;
-        data.id = getCurAttributeInt(item, "id", 0);
-        data.wave_id = getCurAttributeInt(item, "wave_id", 0);
-        data.monster_id = getCurAttributeInt(item, "monster_id", 0);
-        data.row_index = getCurAttributeInt(item, "row_index", 0);
-        m_items[data.id] = data;
+        readAttributes(item, kFields, data);
+        m_items.insert_or_assign(m_items.end(), data.id, data);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -32,7 +33,15 @@ size_t findInvalidUtf8(const std::string& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
     size_t i = 0;
     while (bytes[i] != 0) {
+        // Eight bytes of plain ASCII, none of them zero, at a time: the tables are mostly that.
+        while (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (((word | (word - 0x0101010101010101ull)) & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
         const unsigned char lead = bytes[i];
+        if (lead == 0) break;
         if (lead < 0x80) {
             ++i;
             continue;
@@ -80,7 +89,8 @@ bool nestsTooDeep(const std::string& text) {
     size_t i = 0;
     while (i < length) {
         if (text[i] != '<') {
-            ++i;
+            const void* open = std::memchr(text.data() + i, '<', length - i);
+            i = open == nullptr ? length : static_cast<const char*>(open) - text.data();
         } else if (text.compare(i, 4, "<!--") == 0) {
             i = skipPast(i + 4, "-->");
         } else if (text.compare(i, 9, "<![CDATA[") == 0) {

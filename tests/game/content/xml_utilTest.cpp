@@ -1,8 +1,11 @@
 #include "game/content/xml_util.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
-#include "tests/support/CaseName.h"
+
+#include <string>
 
 namespace {
 
@@ -126,6 +129,57 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"unknown entity kept", "<item v=\"a &bogus; b\"/>", "a &bogus; b"},
         TextCase{"single quotes", "<item v='say \"hi\"'/>", "say \"hi\""},
         TextCase{"empty", "<item v=\"\"/>", ""}),
+    eng::testsupport::CaseName());
+
+// A record read by one walk over its element's attributes.
+struct Sample {
+    int count = -1;
+    float ratio = -1.0f;
+    std::string word = "unset";
+};
+
+const xml_util::AttributeField<Sample> kSampleFields[] = {
+    {"count", xml_util::readNumberInto<&Sample::count>},
+    {"ratio", xml_util::readNumberInto<&Sample::ratio>},
+    {"word", xml_util::readTextInto<&Sample::word>},
+};
+
+struct WalkCase {
+    const char* name;
+    const char* xml;
+    int count;
+    float ratio;
+    const char* word;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AttributeWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(AttributeWalk, FillsEachFieldFromItsAttribute) {
+    const WalkCase& c = GetParam();
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    document.Parse(c.xml);
+    ASSERT_FALSE(document.Error()) << c.name;
+    Sample sample;
+    xml_util::readAttributes(document.RootElement(), kSampleFields, sample);
+    EXPECT_EQ(sample.count, c.count) << c.name;
+    EXPECT_FLOAT_EQ(sample.ratio, c.ratio) << c.name;
+    EXPECT_EQ(sample.word, c.word) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XmlUtil, AttributeWalk,
+    ::testing::Values(
+        WalkCase{"in table order", "<i count=\"3\" ratio=\"0.5\" word=\"gem\"/>", 3, 0.5f, "gem"},
+        WalkCase{"reversed", "<i word=\"gem\" ratio=\"0.5\" count=\"3\"/>", 3, 0.5f, "gem"},
+        WalkCase{"absent keep defaults", "<i ratio=\"2\"/>", -1, 2.0f, "unset"},
+        WalkCase{"unknown passed over", "<i x=\"9\" count=\"4\" y=\"8\"/>", 4, -1.0f, "unset"},
+        WalkCase{"not a number gives 0", "<i count=\"many\" ratio=\"\" word=\"\"/>", 0, 0.0f, ""},
+        WalkCase{"name is matched whole", "<i counter=\"5\" coun=\"6\"/>", -1, -1.0f, "unset"},
+        WalkCase{"no attributes", "<i/>", -1, -1.0f, "unset"}),
     eng::testsupport::CaseName());
 
 }  // namespace
