@@ -8,7 +8,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libmpg123-dev libpng-dev libjpeg62-turbo-dev
     libcurl4-openssl-dev libsqlite3-dev
-    libtinyxml-dev libtinyxml2-dev rapidjson-dev
+    libtinyxml2-dev rapidjson-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth lame
     nettle-dev

@@ -3,43 +3,53 @@
 #include "engine/base/Log.h"
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigCopy::loadFromXml(const TiXmlElement* section) {
+namespace {
+
+using namespace xml_util;
+
+// The attributes of a stage item, in the order the base data lists them.
+const AttributeField<ConfigCopyData> kFields[] = {
+    {"id", readNumberInto<&ConfigCopyData::id>},
+    {"map_id", readNumberInto<&ConfigCopyData::map_id>},
+    {"name", readTextInto<&ConfigCopyData::name>},
+    {"condition", readTextInto<&ConfigCopyData::condition>},
+    {"tex", readTextInto<&ConfigCopyData::tex>},
+    {"cycle", readNumberInto<&ConfigCopyData::cycle>},
+    {"type", readNumberInto<&ConfigCopyData::type>},
+    {"amount", readNumberInto<&ConfigCopyData::amount>},
+    {"one_star_score", readNumberInto<&ConfigCopyData::one_star_score>},
+    {"two_star_score", readNumberInto<&ConfigCopyData::two_star_score>},
+    {"three_star_score", readNumberInto<&ConfigCopyData::three_star_score>},
+    {"one_star_sec", readNumberInto<&ConfigCopyData::one_star_sec>},
+    {"two_star_sec", readNumberInto<&ConfigCopyData::two_star_sec>},
+    {"three_star_sec", readNumberInto<&ConfigCopyData::three_star_sec>},
+    {"one_star_hp", readNumberInto<&ConfigCopyData::one_star_hp>},
+    {"two_star_hp", readNumberInto<&ConfigCopyData::two_star_hp>},
+    {"three_star_hp", readNumberInto<&ConfigCopyData::three_star_hp>},
+    {"x", readNumberInto<&ConfigCopyData::x>},
+    {"y", readNumberInto<&ConfigCopyData::y>},
+    {"infinite", readNumberInto<&ConfigCopyData::infinite>},
+};
+
+}  // namespace
+
+void ConfigCopy::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
-    using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigCopyData data;
-        data.id = getCurAttributeInt(item, "id", 0);
+        readAttributes(item, kFields, data);
         // Stage ids count up from 0; a negative one is damage, and the stage before
         // INT_MIN cannot be computed.
         if (data.id < 0) {
             eng::log("ConfigCopy: stage id %d is negative; item skipped", data.id);
             continue;
         }
-        data.map_id = getCurAttributeInt(item, "map_id", 0);
-        data.name = getCurAttributeText(item, "name");
-        data.condition = getCurAttributeText(item, "condition");
-        data.tex = getCurAttributeText(item, "tex");
-        data.cycle = getCurAttributeInt(item, "cycle", 0);
-        data.type = getCurAttributeInt(item, "type", 0);
-        data.amount = getCurAttributeInt(item, "amount", 0);
-        data.one_star_score = getCurAttributeInt(item, "one_star_score", 0);
-        data.two_star_score = getCurAttributeInt(item, "two_star_score", 0);
-        data.three_star_score = getCurAttributeInt(item, "three_star_score", 0);
-        data.one_star_sec = getCurAttributeInt(item, "one_star_sec", 0);
-        data.two_star_sec = getCurAttributeInt(item, "two_star_sec", 0);
-        data.three_star_sec = getCurAttributeInt(item, "three_star_sec", 0);
-        data.one_star_hp = getCurAttributeInt(item, "one_star_hp", 0);
-        data.two_star_hp = getCurAttributeInt(item, "two_star_hp", 0);
-        data.three_star_hp = getCurAttributeInt(item, "three_star_hp", 0);
         data.prev_id = data.id - 1;
-        data.x = getCurAttributeInt(item, "x", 0);
-        data.y = getCurAttributeInt(item, "y", 0);
-        data.infinite = getCurAttributeInt(item, "infinite", 0);
-        m_items[data.id] = data;
+        m_items.insert_or_assign(m_items.end(), data.id, data);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One stage ("copy") of the base data. prev_id is always id - 1 (the stage that must be won
 // first); x and y place the stage button on its 960 x 640 world-map page.
@@ -37,7 +39,7 @@ class ConfigCopy {
 public:
     // Replaces the table with the "item" children of section (null leaves it empty). An item
     // with a negative id is skipped with a log line.
-    void loadFromXml(const TiXmlElement* section);
+    void loadFromXml(const tinyxml2::XMLElement* section);
     void clear();
 
     // A copy of the record; the empty record for an unknown id.

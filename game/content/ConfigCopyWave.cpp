@@ -2,22 +2,43 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigCopyWave::loadFromXml(const TiXmlElement* section) {
+namespace {
+
+using namespace xml_util;
+
+// The attributes of a stage wave item, in the order the base data lists them. The wave time
+// is read as a whole number of seconds.
+const AttributeField<ConfigCopyWaveData> kFields[] = {
+    {"id", readNumberInto<&ConfigCopyWaveData::id>},
+    {"copy_id", readNumberInto<&ConfigCopyWaveData::copy_id>},
+    {"copy_wave_index", readNumberInto<&ConfigCopyWaveData::copy_wave_index>},
+    {"copy_wave_time",
+     [](ConfigCopyWaveData& record, const char* text) {
+         int seconds = 0;
+         parseNumber(text, seconds);
+         record.copy_wave_time = static_cast<float>(seconds);
+     }},
+    {"wave_id", readNumberInto<&ConfigCopyWaveData::wave_id>},
+    {"isPause",
+     [](ConfigCopyWaveData& record, const char* text) {
+         int pause = 0;
+         parseNumber(text, pause);
+         record.isPause = pause == 1;
+     }},
+};
+
+}  // namespace
+
+void ConfigCopyWave::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
-    using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigCopyWaveData data;
-        data.id = getCurAttributeInt(item, "id", 0);
-        data.copy_id = getCurAttributeInt(item, "copy_id", 0);
-        data.copy_wave_index = getCurAttributeInt(item, "copy_wave_index", 0);
-        data.copy_wave_time = static_cast<float>(getCurAttributeInt(item, "copy_wave_time", 0));
-        data.wave_id = getCurAttributeInt(item, "wave_id", 0);
-        data.isPause = getCurAttributeInt(item, "isPause", 0) == 1;
-        m_items[data.id] = data;
+        readAttributes(item, kFields, data);
+        m_items.insert_or_assign(m_items.end(), data.id, data);
     }
 }
 
@@ -30,5 +51,12 @@ std::vector<ConfigCopyWaveData> ConfigCopyWave::getConfigCopyWaveDataList(int co
     for (const auto& entry : m_items) {
         if (entry.second.copy_id == copyId) list.push_back(entry.second);
     }
+    return list;
+}
+
+std::vector<ConfigCopyWaveData> ConfigCopyWave::getAllCopyWaveDataList() const {
+    std::vector<ConfigCopyWaveData> list;
+    list.reserve(m_items.size());
+    for (const auto& entry : m_items) list.push_back(entry.second);
     return list;
 }

@@ -3,7 +3,9 @@
 #include <map>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One wave of a stage: when it appears (seconds from the start of the stage), which
 // "wavemonster" group it releases, and whether the next wave waits for an empty field.
@@ -20,11 +22,13 @@ struct ConfigCopyWaveData {
 class ConfigCopyWave {
 public:
     // Replaces the table with the "item" children of section (null leaves it empty).
-    void loadFromXml(const TiXmlElement* section);
+    void loadFromXml(const tinyxml2::XMLElement* section);
     void clear();
 
     // The waves of stage copyId, ascending record id.
     std::vector<ConfigCopyWaveData> getConfigCopyWaveDataList(int copyId) const;
+    // Every record, ascending record id.
+    std::vector<ConfigCopyWaveData> getAllCopyWaveDataList() const;
 
 private:
     std::map<int, ConfigCopyWaveData> m_items;

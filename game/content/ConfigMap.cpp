@@ -2,12 +2,12 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigMap::loadFromXml(const TiXmlElement* section) {
+void ConfigMap::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigMapData data;
         data.id = xml_util::getCurAttributeInt(item, "id", 0);

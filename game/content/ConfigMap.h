@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One map (chapter) of the world map. Only id and copy_count come from the base data; the
 // texts stay empty and prev_id stays 0.
@@ -22,7 +24,7 @@ struct ConfigMapData {
 class ConfigMap {
 public:
     // Replaces the table with the "item" children of section (null leaves it empty).
-    void loadFromXml(const TiXmlElement* section);
+    void loadFromXml(const tinyxml2::XMLElement* section);
     void clear();
 
     // A copy of the record; the empty record for an unknown id.

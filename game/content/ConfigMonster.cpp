@@ -2,38 +2,53 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigMonster::loadFromXml(const TiXmlElement* section) {
+namespace {
+
+using namespace xml_util;
+
+// The attributes of a monster item, in the order the base data lists them.
+const AttributeField<ConfigMonsterData> kFields[] = {
+    {"id", readNumberInto<&ConfigMonsterData::id>},
+    {"name", readTextInto<&ConfigMonsterData::name>},
+    {"move_tex", readTextInto<&ConfigMonsterData::move_tex>},
+    {"move_num", readNumberInto<&ConfigMonsterData::move_num>},
+    {"atk_tex", readTextInto<&ConfigMonsterData::atk_tex>},
+    {"attack_num", readNumberInto<&ConfigMonsterData::attack_num>},
+    {"stand_tex", readTextInto<&ConfigMonsterData::stand_tex>},
+    {"stand_num", readNumberInto<&ConfigMonsterData::stand_num>},
+    {"behit_tex", readTextInto<&ConfigMonsterData::behit_tex>},
+    {"behit_num", readNumberInto<&ConfigMonsterData::behit_num>},
+    {"hp", readNumberInto<&ConfigMonsterData::hp>},
+    {"aggression", readNumberInto<&ConfigMonsterData::aggression>},
+    {"weight", readNumberInto<&ConfigMonsterData::weight>},
+    {"speed", readNumberInto<&ConfigMonsterData::speed>},
+    {"skill_id", readNumberInto<&ConfigMonsterData::skill_id>},
+    {"priority", readNumberInto<&ConfigMonsterData::priority>},
+    {"interval", readNumberInto<&ConfigMonsterData::interval>},
+    {"atk_pos", readNumberInto<&ConfigMonsterData::atk_pos>},
+    {"boss",
+     [](ConfigMonsterData& record, const char* text) {
+         float boss = 0.0f;
+         parseNumber(text, boss);
+         record.boss = boss != 0.0f;
+     }},
+    {"bullet", readNumberInto<&ConfigMonsterData::bullet>},
+    {"skillAtk", readNumberInto<&ConfigMonsterData::skillAtk>},
+    {"skillTime", readNumberInto<&ConfigMonsterData::skillTime>},
+    {"skillType", readNumberInto<&ConfigMonsterData::skillType>},
+};
+
+}  // namespace
+
+void ConfigMonster::loadFromXml(const tinyxml2::XMLElement* section) {
     if (section == nullptr) return;
-    using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigMonsterData data;
-        data.id = getCurAttributeInt(item, "id", 0);
-        data.name = getCurAttributeText(item, "name");
-        data.move_tex = getCurAttributeText(item, "move_tex");
-        data.move_num = getCurAttributeInt(item, "move_num", 0);
-        data.atk_tex = getCurAttributeText(item, "atk_tex");
-        data.attack_num = getCurAttributeInt(item, "attack_num", 0);
-        data.stand_tex = getCurAttributeText(item, "stand_tex");
-        data.stand_num = getCurAttributeInt(item, "stand_num", 0);
-        data.behit_tex = getCurAttributeText(item, "behit_tex");
-        data.behit_num = getCurAttributeInt(item, "behit_num", 0);
-        data.hp = getCurAttributeInt(item, "hp", 0);
-        data.aggression = getCurAttributeInt(item, "aggression", 0);
-        data.weight = getCurAttributeInt(item, "weight", 0);
-        data.speed = getCurAttributeInt(item, "speed", 0);
-        data.skill_id = getCurAttributeInt(item, "skill_id", 0);
-        data.priority = getCurAttributeInt(item, "priority", 0);
-        data.interval = getCurAttributeFloat(item, "interval", 0.0f);
-        data.atk_pos = getCurAttributeFloat(item, "atk_pos", 0.0f);
-        data.boss = getCurAttributeFloat(item, "boss", 0.0f) != 0.0f;
-        data.bullet = getCurAttributeInt(item, "bullet", 0);
-        data.skillAtk = getCurAttributeInt(item, "skillAtk", 0);
-        data.skillTime = getCurAttributeInt(item, "skillTime", 0);
-        data.skillType = getCurAttributeInt(item, "skillType", 0);
-        m_items[data.id] = data;
+        readAttributes(item, kFields, data);
+        m_items.insert_or_assign(m_items.end(), data.id, data);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One monster kind of the base data. The *_tex texts are printf formats of frame names with
 // one "%d" for the frame number; atk_pos is the fraction of the launch line at which the
@@ -40,7 +42,7 @@ struct ConfigMonsterData {
 class ConfigMonster {
 public:
     // Adds the "item" children of section; an id seen before takes the later values.
-    void loadFromXml(const TiXmlElement* section);
+    void loadFromXml(const tinyxml2::XMLElement* section);
     void clear();
 
     // A copy of the record; the empty record for an unknown id.

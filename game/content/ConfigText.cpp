@@ -2,11 +2,11 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigText::loadFromXml(const TiXmlElement* language) {
+void ConfigText::loadFromXml(const tinyxml2::XMLElement* language) {
     if (language == nullptr) return;
-    for (const TiXmlElement* item = language->FirstChildElement("Item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = language->FirstChildElement("Item"); item != nullptr;
          item = item->NextSiblingElement("Item")) {
         int id = xml_util::getCurAttributeInt(item, "id", 0);
         m_items[id] = xml_util::getCurAttributeText(item, "dsp");

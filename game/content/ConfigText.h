@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // The numbered message texts ("basetext.xml"). Loaded once at launch: a second load adds to
 // the table instead of replacing it.
@@ -11,7 +13,7 @@ class ConfigText {
 public:
     // Adds the "Item" children of the "Language" element; an id seen before takes the later
     // text.
-    void loadFromXml(const TiXmlElement* language);
+    void loadFromXml(const tinyxml2::XMLElement* language);
     void clear();
 
     // The text of entry id; empty when missing.

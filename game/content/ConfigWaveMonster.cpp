@@ -2,20 +2,30 @@
 
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-void ConfigWaveMonster::loadFromXml(const TiXmlElement* section) {
+namespace {
+
+using namespace xml_util;
+
+// The attributes of a wave monster item, in the order the base data lists them.
+const AttributeField<ConfigWaveMonsterData> kFields[] = {
+    {"id", readNumberInto<&ConfigWaveMonsterData::id>},
+    {"wave_id", readNumberInto<&ConfigWaveMonsterData::wave_id>},
+    {"monster_id", readNumberInto<&ConfigWaveMonsterData::monster_id>},
+    {"row_index", readNumberInto<&ConfigWaveMonsterData::row_index>},
+};
+
+}  // namespace
+
+void ConfigWaveMonster::loadFromXml(const tinyxml2::XMLElement* section) {
     clear();
     if (section == nullptr) return;
-    using namespace xml_util;
-    for (const TiXmlElement* item = section->FirstChildElement("item"); item != nullptr;
+    for (const tinyxml2::XMLElement* item = section->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item")) {
         ConfigWaveMonsterData data;
-        data.id = getCurAttributeInt(item, "id", 0);
-        data.wave_id = getCurAttributeInt(item, "wave_id", 0);
-        data.monster_id = getCurAttributeInt(item, "monster_id", 0);
-        data.row_index = getCurAttributeInt(item, "row_index", 0);
-        m_items[data.id] = data;
+        readAttributes(item, kFields, data);
+        m_items.insert_or_assign(m_items.end(), data.id, data);
     }
 }
 
@@ -28,5 +38,12 @@ std::vector<ConfigWaveMonsterData> ConfigWaveMonster::getWaveMonsterDataList(int
     for (const auto& entry : m_items) {
         if (entry.second.wave_id == waveId) list.push_back(entry.second);
     }
+    return list;
+}
+
+std::vector<ConfigWaveMonsterData> ConfigWaveMonster::getAllWaveMonsterDataList() const {
+    std::vector<ConfigWaveMonsterData> list;
+    list.reserve(m_items.size());
+    for (const auto& entry : m_items) list.push_back(entry.second);
     return list;
 }

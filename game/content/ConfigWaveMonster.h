@@ -3,7 +3,9 @@
 #include <map>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One monster of a wave group and the lane it asks for.
 struct ConfigWaveMonsterData {
@@ -17,11 +19,13 @@ struct ConfigWaveMonsterData {
 class ConfigWaveMonster {
 public:
     // Replaces the table with the "item" children of section (null leaves it empty).
-    void loadFromXml(const TiXmlElement* section);
+    void loadFromXml(const tinyxml2::XMLElement* section);
     void clear();
 
     // The monsters of wave group waveId, ascending record id.
     std::vector<ConfigWaveMonsterData> getWaveMonsterDataList(int waveId) const;
+    // Every record, ascending record id.
+    std::vector<ConfigWaveMonsterData> getAllWaveMonsterDataList() const;
 
 private:
     std::map<int, ConfigWaveMonsterData> m_items;

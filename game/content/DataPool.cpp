@@ -2,9 +2,10 @@
 
 #include "engine/base/Log.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -16,11 +17,11 @@ std::unique_ptr<DataPool>& instance() {
 }
 
 // The first element named name in document order (depth first, pre-order).
-const TiXmlElement* findElement(const TiXmlNode* node, const char* name) {
-    for (const TiXmlElement* child = node->FirstChildElement(); child != nullptr;
+const tinyxml2::XMLElement* findElement(const tinyxml2::XMLNode* node, const char* name) {
+    for (const tinyxml2::XMLElement* child = node->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
-        if (child->ValueStr() == name) return child;
-        if (const TiXmlElement* found = findElement(child, name)) return found;
+        if (std::strcmp(child->Name(), name) == 0) return child;
+        if (const tinyxml2::XMLElement* found = findElement(child, name)) return found;
     }
     return nullptr;
 }
@@ -32,7 +33,15 @@ size_t findInvalidUtf8(const std::string& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
     size_t i = 0;
     while (bytes[i] != 0) {
+        // Eight bytes of plain ASCII, none of them zero, at a time: the tables are mostly that.
+        while (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (((word | (word - 0x0101010101010101ull)) & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
         const unsigned char lead = bytes[i];
+        if (lead == 0) break;
         if (lead < 0x80) {
             ++i;
             continue;
@@ -63,7 +72,8 @@ size_t findInvalidUtf8(const std::string& text) {
 }
 
 // Deeper element nesting than any table has (they use three levels) is refused before the
-// XML reader sees it: the reader recurses once per level and would run out of stack.
+// XML reader sees it, with a line that says so. The reader itself recurses once per level and
+// refuses a document nested 99 levels or more as not well-formed.
 constexpr int kMaxElementDepth = 256;
 
 // Whether the elements of text nest deeper than kMaxElementDepth. Tags are told apart from
@@ -79,7 +89,8 @@ bool nestsTooDeep(const std::string& text) {
     size_t i = 0;
     while (i < length) {
         if (text[i] != '<') {
-            ++i;
+            const void* open = std::memchr(text.data() + i, '<', length - i);
+            i = open == nullptr ? length : static_cast<const char*>(open) - text.data();
         } else if (text.compare(i, 4, "<!--") == 0) {
             i = skipPast(i + 4, "-->");
         } else if (text.compare(i, 9, "<![CDATA[") == 0) {
@@ -112,7 +123,7 @@ bool nestsTooDeep(const std::string& text) {
 // too deep or is not well-formed. The encoding is checked first: the XML reader walks
 // multi-byte characters by their lead byte and would read past the end of a text that stops
 // inside one.
-bool parseDocument(TiXmlDocument& document, const std::string& text, const char* what) {
+bool parseDocument(tinyxml2::XMLDocument& document, const std::string& text, const char* what) {
     const size_t invalid = findInvalidUtf8(text);
     if (invalid != std::string::npos) {
         eng::log("DataPool: %s is not valid UTF-8 (byte %zu)", what, invalid);
@@ -122,10 +133,10 @@ bool parseDocument(TiXmlDocument& document, const std::string& text, const char*
         eng::log("DataPool: %s nests elements deeper than %d levels", what, kMaxElementDepth);
         return false;
     }
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(text.c_str());
     if (document.Error()) {
-        eng::log("DataPool: %s is not well-formed XML (%s, row %d)", what, document.ErrorDesc(),
-                 document.ErrorRow());
+        eng::log("DataPool: %s is not well-formed XML (%s, row %d)", what, document.ErrorName(),
+                 document.ErrorLineNum());
         return false;
     }
     return true;
@@ -145,9 +156,9 @@ void DataPool::destroyInstance() {
 
 bool DataPool::loadFromXml(const std::string& text, bool flag) {
     (void)flag;
-    TiXmlDocument document;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (!parseDocument(document, text, "base data")) return false;
-    const TiXmlElement* root = findElement(&document, "basedata");
+    const tinyxml2::XMLElement* root = findElement(&document, "basedata");
     if (root == nullptr) {
         eng::log("DataPool: base data has no \"basedata\" element");
         return false;
@@ -161,9 +172,9 @@ bool DataPool::loadFromXml(const std::string& text, bool flag) {
 }
 
 bool DataPool::loadFromTextData(const std::string& text) {
-    TiXmlDocument document;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (!parseDocument(document, text, "text table")) return false;
-    const TiXmlElement* language = findElement(&document, "Language");
+    const tinyxml2::XMLElement* language = findElement(&document, "Language");
     if (language == nullptr) {
         eng::log("DataPool: text table has no \"Language\" element");
         return false;

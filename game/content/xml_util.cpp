@@ -1,6 +1,6 @@
 #include "game/content/xml_util.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <climits>
 #include <cstdlib>
@@ -10,9 +10,9 @@ namespace xml_util {
 
 namespace {
 
-const char* childText(const TiXmlElement* element, const char* childName) {
+const char* childText(const tinyxml2::XMLElement* element, const char* childName) {
     if (element == nullptr) return nullptr;
-    const TiXmlElement* target = element;
+    const tinyxml2::XMLElement* target = element;
     if (childName != nullptr) {
         target = element->FirstChildElement(childName);
         if (target == nullptr) return nullptr;
@@ -65,7 +65,7 @@ bool parseNumber(const char* text, float& value) {
 }
 
 template <typename T>
-bool getElementNumber(const TiXmlElement* element, const char* childName, T& value) {
+bool getElementNumber(const tinyxml2::XMLElement* element, const char* childName, T& value) {
     const char* text = childText(element, childName);
     if (text == nullptr) return false;
     value = T{};
@@ -73,7 +73,7 @@ bool getElementNumber(const TiXmlElement* element, const char* childName, T& val
 }
 
 template <typename T>
-bool getAttributeNumber(const TiXmlElement* element, const char* name, T& value) {
+bool getAttributeNumber(const tinyxml2::XMLElement* element, const char* name, T& value) {
     if (element == nullptr || name == nullptr) return false;
     const char* text = element->Attribute(name);
     if (text == nullptr) return false;
@@ -81,80 +81,84 @@ bool getAttributeNumber(const TiXmlElement* element, const char* name, T& value)
     return parseNumber(text, value);
 }
 
-template bool getElementNumber<int>(const TiXmlElement*, const char*, int&);
-template bool getElementNumber<unsigned>(const TiXmlElement*, const char*, unsigned&);
-template bool getElementNumber<long long>(const TiXmlElement*, const char*, long long&);
-template bool getElementNumber<unsigned long long>(const TiXmlElement*, const char*,
+template bool getElementNumber<int>(const tinyxml2::XMLElement*, const char*, int&);
+template bool getElementNumber<unsigned>(const tinyxml2::XMLElement*, const char*, unsigned&);
+template bool getElementNumber<long long>(const tinyxml2::XMLElement*, const char*, long long&);
+template bool getElementNumber<unsigned long long>(const tinyxml2::XMLElement*, const char*,
                                                    unsigned long long&);
-template bool getElementNumber<float>(const TiXmlElement*, const char*, float&);
-template bool getAttributeNumber<int>(const TiXmlElement*, const char*, int&);
-template bool getAttributeNumber<unsigned>(const TiXmlElement*, const char*, unsigned&);
-template bool getAttributeNumber<long long>(const TiXmlElement*, const char*, long long&);
-template bool getAttributeNumber<unsigned long long>(const TiXmlElement*, const char*,
+template bool getElementNumber<float>(const tinyxml2::XMLElement*, const char*, float&);
+template bool getAttributeNumber<int>(const tinyxml2::XMLElement*, const char*, int&);
+template bool getAttributeNumber<unsigned>(const tinyxml2::XMLElement*, const char*, unsigned&);
+template bool getAttributeNumber<long long>(const tinyxml2::XMLElement*, const char*, long long&);
+template bool getAttributeNumber<unsigned long long>(const tinyxml2::XMLElement*, const char*,
                                                      unsigned long long&);
-template bool getAttributeNumber<float>(const TiXmlElement*, const char*, float&);
+template bool getAttributeNumber<float>(const tinyxml2::XMLElement*, const char*, float&);
 
-std::string getCurAttributeText(const TiXmlElement* element, const char* name) {
+std::string getCurAttributeText(const tinyxml2::XMLElement* element, const char* name) {
     if (element == nullptr || name == nullptr) return {};
     const char* text = element->Attribute(name);
     return text == nullptr ? std::string() : std::string(text);
 }
 
-int getCurAttributeInt(const TiXmlElement* element, const char* name, int defaultValue) {
+int getCurAttributeInt(const tinyxml2::XMLElement* element, const char* name, int defaultValue) {
     int value = 0;
     return getAttributeNumber(element, name, value) ? value : defaultValue;
 }
 
-int64_t getCurAttributeInt64(const TiXmlElement* element, const char* name, int64_t defaultValue) {
+int64_t getCurAttributeInt64(const tinyxml2::XMLElement* element, const char* name,
+                             int64_t defaultValue) {
     long long value = 0;
     return getAttributeNumber(element, name, value) ? value : defaultValue;
 }
 
-float getCurAttributeFloat(const TiXmlElement* element, const char* name, float defaultValue) {
+float getCurAttributeFloat(const tinyxml2::XMLElement* element, const char* name,
+                           float defaultValue) {
     float value = 0.0f;
     return getAttributeNumber(element, name, value) ? value : defaultValue;
 }
 
-std::string getElementText(const TiXmlElement* element, const char* childName) {
+std::string getElementText(const tinyxml2::XMLElement* element, const char* childName) {
     if (childName == nullptr) return {};
     const char* text = childText(element, childName);
     return text == nullptr ? std::string() : std::string(text);
 }
 
-int getElementInt(const TiXmlElement* element, const char* childName, int defaultValue) {
+int getElementInt(const tinyxml2::XMLElement* element, const char* childName, int defaultValue) {
     int value = 0;
     if (childName == nullptr) return defaultValue;
     return getElementNumber(element, childName, value) ? value : defaultValue;
 }
 
-int64_t getElementInt64(const TiXmlElement* element, const char* childName, int64_t defaultValue) {
+int64_t getElementInt64(const tinyxml2::XMLElement* element, const char* childName,
+                        int64_t defaultValue) {
     long long value = 0;
     if (childName == nullptr) return defaultValue;
     return getElementNumber(element, childName, value) ? value : defaultValue;
 }
 
-float getElementFloat(const TiXmlElement* element, const char* childName, float defaultValue) {
+float getElementFloat(const tinyxml2::XMLElement* element, const char* childName,
+                      float defaultValue) {
     float value = 0.0f;
     if (childName == nullptr) return defaultValue;
     return getElementNumber(element, childName, value) ? value : defaultValue;
 }
 
-std::string getCurElementText(const TiXmlElement* element) {
+std::string getCurElementText(const tinyxml2::XMLElement* element) {
     const char* text = childText(element, nullptr);
     return text == nullptr ? std::string() : std::string(text);
 }
 
-int getCurElementInt(const TiXmlElement* element, int defaultValue) {
+int getCurElementInt(const tinyxml2::XMLElement* element, int defaultValue) {
     int value = 0;
     return getElementNumber(element, nullptr, value) ? value : defaultValue;
 }
 
-int64_t getCurElementInt64(const TiXmlElement* element, int64_t defaultValue) {
+int64_t getCurElementInt64(const tinyxml2::XMLElement* element, int64_t defaultValue) {
     long long value = 0;
     return getElementNumber(element, nullptr, value) ? value : defaultValue;
 }
 
-float getCurElementFloat(const TiXmlElement* element, float defaultValue) {
+float getCurElementFloat(const tinyxml2::XMLElement* element, float defaultValue) {
     float value = 0.0f;
     return getElementNumber(element, nullptr, value) ? value : defaultValue;
 }

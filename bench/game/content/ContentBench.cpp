@@ -1,13 +1,13 @@
 // Hot paths of the content layer, each beside a baseline in the same binary: restoring a
 // stored picture on a loader thread (against a plain copy of the same bytes), complementing a
-// stored table (against the same copy), loading the shipped base data (against parsing it
-// only), and listing a wave's monsters (against one ordered-map lookup).
+// stored table (against the same copy), loading the shipped base data (against the XML
+// reader's parse of it alone), and listing a wave's monsters (against one ordered-map lookup).
 
 #include "game/content/DataPool.h"
 #include "game/content/ResourceScrambler.h"
 
 #include <benchmark/benchmark.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstring>
 #include <fstream>
@@ -70,7 +70,7 @@ BENCHMARK(BM_ComplementBytes);
 void BM_ParseBaseDataBaseline(benchmark::State& state) {
     std::string text = shippedBaseData();
     for (auto _ : state) {
-        TiXmlDocument document;
+        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
         document.Parse(text.c_str());
         benchmark::DoNotOptimize(document.RootElement());
     }

@@ -6,10 +6,14 @@
 #include "game/content/MapData.h"
 #include "game/content/ResourceScrambler.h"
 #include "game/content/ScrambledFileResolver.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -210,5 +214,164 @@ TEST_F(ShippedContent, TextTableHoldsEveryMessage) {
     }
     EXPECT_EQ(texts.getText(10037, 4200), "Best score: 4200");
 }
+
+// Every field of every record of one table written out in a fixed form, with the number of
+// records, so a change in how the documents are read shows as a changed digest.
+struct TableDump {
+    size_t records = 0;
+    std::string text;
+
+    void add(const std::string& value) {
+        text += value;
+        text += '\x1f';
+    }
+    void add(int value) { add(std::to_string(value)); }
+    void add(float value) {
+        char exact[32];
+        std::snprintf(exact, sizeof exact, "%a", static_cast<double>(value));
+        add(std::string(exact));
+    }
+    void endRecord() {
+        ++records;
+        text += '\n';
+    }
+};
+
+// FNV-1a, 64 bits.
+uint64_t digest(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+TableDump dumpMaps(const DataPool& pool) {
+    TableDump dump;
+    for (const ConfigMapData& map : pool.m_configMap.getConfigMapDataList()) {
+        dump.add(map.id);
+        dump.add(map.name);
+        dump.add(map.description);
+        dump.add(map.picture);
+        dump.add(map.copy_count);
+        dump.add(map.prev_id);
+        dump.add(map.copy_picture);
+        dump.endRecord();
+    }
+    return dump;
+}
+
+TableDump dumpStages(const DataPool& pool) {
+    TableDump dump;
+    for (int id : pool.m_configCopy.getAllCopyDataId()) {
+        const ConfigCopyData c = pool.m_configCopy.getConfigCopyData(id);
+        dump.add(c.id);
+        dump.add(c.map_id);
+        dump.add(c.name);
+        dump.add(c.condition);
+        dump.add(c.tex);
+        for (int value :
+             {c.cycle, c.type, c.amount, c.one_star_score, c.two_star_score, c.three_star_score,
+              c.one_star_sec, c.two_star_sec, c.three_star_sec, c.one_star_hp, c.two_star_hp,
+              c.three_star_hp, c.prev_id, c.x, c.y, c.infinite}) {
+            dump.add(value);
+        }
+        dump.endRecord();
+    }
+    return dump;
+}
+
+TableDump dumpMonsters(const DataPool& pool) {
+    TableDump dump;
+    for (const ConfigMonsterData& m : pool.m_configMonster.getConfigMonsterDataList()) {
+        dump.add(m.id);
+        dump.add(m.name);
+        dump.add(m.move_tex);
+        dump.add(m.move_num);
+        dump.add(m.atk_tex);
+        dump.add(m.attack_num);
+        dump.add(m.stand_tex);
+        dump.add(m.stand_num);
+        dump.add(m.behit_tex);
+        dump.add(m.behit_num);
+        for (int value : {m.hp, m.aggression, m.weight, m.speed, m.skill_id, m.priority,
+                          m.boss ? 1 : 0, m.bullet, m.skillAtk, m.skillTime, m.skillType}) {
+            dump.add(value);
+        }
+        dump.add(m.interval);
+        dump.add(m.atk_pos);
+        dump.endRecord();
+    }
+    return dump;
+}
+
+TableDump dumpWaveMonsters(const DataPool& pool) {
+    TableDump dump;
+    for (const ConfigWaveMonsterData& w : pool.m_configWaveMonster.getAllWaveMonsterDataList()) {
+        for (int value : {w.id, w.wave_id, w.monster_id, w.row_index}) dump.add(value);
+        dump.endRecord();
+    }
+    return dump;
+}
+
+TableDump dumpStageWaves(const DataPool& pool) {
+    TableDump dump;
+    for (const ConfigCopyWaveData& w : pool.m_configCopyWave.getAllCopyWaveDataList()) {
+        for (int value : {w.id, w.copy_id, w.copy_wave_index, w.wave_id, w.isPause ? 1 : 0}) {
+            dump.add(value);
+        }
+        dump.add(w.copy_wave_time);
+        dump.endRecord();
+    }
+    return dump;
+}
+
+// The text table holds ids from 10000 up; every id a text could use is looked at.
+TableDump dumpTexts(const DataPool& pool) {
+    TableDump dump;
+    for (int id = 0; id < 100000; ++id) {
+        const std::string text = pool.m_configText.getText(id);
+        if (text.empty()) continue;
+        dump.add(id);
+        dump.add(text);
+        dump.endRecord();
+    }
+    return dump;
+}
+
+// The tables as the shipped documents gave them when this case was written: a change of
+// XML reader has to give the same records, byte for byte.
+struct TableCase {
+    const char* name;
+    std::function<TableDump(const DataPool&)> dump;
+    size_t records;
+    uint64_t digest;
+};
+
+void PrintTo(const TableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShippedTables : public ShippedContent, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(ShippedTables, ReadAsBefore) {
+    ASSERT_TRUE(s_baseLoaded);
+    ASSERT_TRUE(s_textLoaded);
+    const TableCase& c = GetParam();
+    const TableDump dump = c.dump(*pool());
+    EXPECT_EQ(dump.records, c.records) << c.name;
+    EXPECT_EQ(digest(dump.text), c.digest) << c.name << std::hex << " 0x" << digest(dump.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedContent, ShippedTables,
+    ::testing::Values(TableCase{"maps", dumpMaps, 1, 0x8d27b6089aeb4a97ull},
+                      TableCase{"stages", dumpStages, 201, 0x47897dc23fbc043cull},
+                      TableCase{"monsters", dumpMonsters, 35, 0xa8fef525bc1ef24cull},
+                      TableCase{"wave monsters", dumpWaveMonsters, 7310, 0xd2c94dcd400b7954ull},
+                      TableCase{"stage waves", dumpStageWaves, 1089, 0x183ade5c1f2ce23full},
+                      TableCase{"texts", dumpTexts, 33, 0xfc185db922a1a29full}),
+    eng::testsupport::CaseName());
 
 }  // namespace
