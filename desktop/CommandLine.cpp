@@ -42,6 +42,8 @@ const char* CommandLine::usage() {
            "  --auto-skills     with --stage: full bars release their fairies on their own\n"
            "  --stage N         open story stage N straight into battle with the stored line-up\n"
            "  --mineral         with --stage: the stage's mineral version\n"
+           "  --seed N          with --stage or --board-demo: seed the random generator with N\n"
+           "                    (0 to 2147483647), so that a run can be played again alike\n"
            "  --battle-probe F  run the battle script F headless and print the fight as JSON\n"
            "  --board-probe F   play the board file F headless and print what the board does\n"
            "  --window WxH      the window's size in pixels (default 1136x640)\n"
@@ -102,6 +104,17 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                 return std::nullopt;
             }
             line.stage = static_cast<int>(value);
+            ++i;
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            if (!needValue(arg)) return std::nullopt;
+            double value = 0;
+            if (!parseNumber(next, value) || value < 0 || value > 2147483647.0 ||
+                value != static_cast<double>(static_cast<long>(value))) {
+                error = std::string("--seed needs a whole number from 0 to 2147483647, not '") +
+                        next + "'";
+                return std::nullopt;
+            }
+            line.seed = static_cast<long>(value);
             ++i;
         } else if (std::strcmp(arg, "--window") == 0) {
             if (!needValue(arg)) return std::nullopt;
@@ -200,6 +213,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     }
     if (line.autoplay && !line.boardDemo && line.stage == 0) {
         error = "--autoplay goes with --board-demo or --stage";
+        return std::nullopt;
+    }
+    if (line.seed && !line.boardDemo && line.stage == 0) {
+        error = "--seed goes with --stage or --board-demo";
         return std::nullopt;
     }
     if (line.mineral && line.stage == 0) {

@@ -12,8 +12,8 @@
 #include <cstdlib>  // srand48
 #include <memory>
 
-DemoApplication::DemoApplication(std::function<eng::Scene*()> makeScene)
-    : m_makeScene(std::move(makeScene)) {}
+DemoApplication::DemoApplication(std::function<eng::Scene*()> makeScene, std::optional<long> seed)
+    : m_makeScene(std::move(makeScene)), m_seed(seed) {}
 
 bool DemoApplication::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
@@ -22,7 +22,7 @@ bool DemoApplication::applicationDidFinishLaunching() {
     eng::Size design = AppDelegate::designSizeForFrame(director->getFrameSize());
     director->setDesignResolutionSize(design.width, design.height,
                                       eng::ResolutionPolicy::EXACT_FIT);
-    srand48(static_cast<long>(eng::Clock::nowSec()));
+    srand48(m_seed ? *m_seed : static_cast<long>(eng::Clock::nowSec()));
     eng::FileUtils::getInstance()->setResolver(std::make_unique<ScrambledFileResolver>());
     LoadHelper::loadSearchPathes();
     eng::Scene* scene = m_makeScene();

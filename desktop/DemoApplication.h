@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 
 #include <functional>
+#include <optional>
 
 namespace eng {
 class Scene;
@@ -12,9 +13,12 @@ class Scene;
 // resource rules and search paths, instead of the launch sequence.
 class DemoApplication : public eng::Application {
 public:
-    explicit DemoApplication(std::function<eng::Scene*()> makeScene);
+    // seed: the random generator's seed; without one, the clock's seconds.
+    explicit DemoApplication(std::function<eng::Scene*()> makeScene,
+                             std::optional<long> seed = std::nullopt);
     bool applicationDidFinishLaunching() override;
 
 private:
     std::function<eng::Scene*()> m_makeScene;
+    std::optional<long> m_seed;
 };

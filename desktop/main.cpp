@@ -268,22 +268,24 @@ int main(int argc, char** argv) {
     } else if (line->boardDemo) {
         bool autoplay = line->autoplay;
         app = std::make_unique<DemoApplication>(
-            [autoplay] { return BoardDemoScene::create(autoplay); });
+            [autoplay] { return BoardDemoScene::create(autoplay); }, line->seed);
     } else if (line->stage > 0) {
         const int stage = line->stage;
         const bool mineral = line->mineral;
         const bool autoplay = line->autoplay;
         const bool autoSkills = line->autoSkills;
-        app = std::make_unique<DemoApplication>([stage, mineral, autoplay, autoSkills, &quitAtEnd] {
-            GameScene* scene = BattleRun::createStage(stage, mineral);
-            if (scene == nullptr) return static_cast<eng::Scene*>(nullptr);
-            scene->setAutoplay(autoplay);
-            if (autoSkills && scene->getSkillLayer() != nullptr) {
-                scene->getSkillLayer()->setAutoReleaseOverride(true);
-            }
-            scene->setBattleObserver(&quitAtEnd);
-            return static_cast<eng::Scene*>(scene);
-        });
+        app = std::make_unique<DemoApplication>(
+            [stage, mineral, autoplay, autoSkills, &quitAtEnd] {
+                GameScene* scene = BattleRun::createStage(stage, mineral);
+                if (scene == nullptr) return static_cast<eng::Scene*>(nullptr);
+                scene->setAutoplay(autoplay);
+                if (autoSkills && scene->getSkillLayer() != nullptr) {
+                    scene->getSkillLayer()->setAutoReleaseOverride(true);
+                }
+                scene->setBattleObserver(&quitAtEnd);
+                return static_cast<eng::Scene*>(scene);
+            },
+            line->seed);
     } else {
         app = std::make_unique<AppDelegate>();
     }

@@ -60,6 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"stage zero", {"--stage", "0"}, false, "--stage needs a stage number"},
         ParseCase{"stage not whole", {"--stage", "2.5"}, false, "--stage needs a stage number"},
         ParseCase{"mineral alone", {"--mineral"}, false, "--mineral goes with --stage"},
+        ParseCase{"seeded stage", {"--stage", "3", "--seed", "0"}, true, ""},
+        ParseCase{"seeded board demo", {"--board-demo", "--seed", "2147483647"}, true, ""},
+        ParseCase{"seed alone", {"--seed", "7"}, false, "--seed goes with --stage or --board-demo"},
+        ParseCase{"negative seed", {"--stage", "3", "--seed", "-1"}, false, "--seed needs"},
+        ParseCase{
+            "seed too large", {"--stage", "3", "--seed", "2147483648"}, false, "--seed needs"},
+        ParseCase{"seed not whole", {"--stage", "3", "--seed", "1.5"}, false, "--seed needs"},
+        ParseCase{
+            "seed without a value", {"--stage", "3", "--seed"}, false, "--seed needs a value"},
         ParseCase{"host options",
                   {"--window", "960x640", "--offline", "--host-log", "--host-probe", "h.txt"},
                   true,

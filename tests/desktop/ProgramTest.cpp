@@ -1,5 +1,5 @@
 // The gemwall program run as a separate process: how it ends on a stop signal and on a data
-// folder it cannot make, and the store it leaves.
+// folder it cannot make, the store it leaves, and a seeded battle played again alike.
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/TemporaryDirectory.h"
@@ -148,6 +148,34 @@ TEST(Program, DataFolderThatCannotBeMadeIsAnErrorInEveryMode) {
             << mode[0] << "\n"
             << program.log();
     }
+}
+
+// What gemwall prints on standard output for args (its log is dropped).
+std::string standardOutput(const std::string& args) {
+    FILE* pipe = popen((kProgram + " " + args + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string out;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) out += line;
+    pclose(pipe);
+    return out;
+}
+
+TEST(Program, ASeededBattleIsPlayedAgainAlike) {
+    // The clock seeds the generator otherwise, so two runs deal different boards.
+    std::vector<std::string> battles;
+    for (const char* seed : {"3", "41"}) {
+        eng::TemporaryDirectory first("gemwall-seed"), second("gemwall-seed");
+        const std::string args =
+            std::string("--stage 2 --autoplay --headless --seconds 600 --seed ") + seed +
+            " --data-dir ";
+        const std::string one = standardOutput(args + first.path());
+        ASSERT_EQ(one.rfind("battle: stage 2, result ", 0), 0u) << one;
+        EXPECT_EQ(standardOutput(args + second.path()), one) << "seed " << seed;
+        battles.push_back(one);
+    }
+    // These two seeds deal boards that play differently: the seed, not the clock, decides.
+    EXPECT_NE(battles[0], battles[1]);
 }
 
 }  // namespace

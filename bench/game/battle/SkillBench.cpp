@@ -1,7 +1,7 @@
 // The skill bar's hot paths, each beside a baseline:
 // - stage 20 played by the board's autoplay with four owned fairies whose full bars release by
 //   themselves (the gemwall binary, headless, as `--autoplay --auto-skills` runs it), as game
-//   seconds per wall second; baseline: the same stage and store without --auto-skills;
+//   seconds per wall second; baseline: the same stage, store and seed without --auto-skills;
 // - addEnergy of a removal list of 42 gems; baseline: a bare loop over the same list reading
 //   each gem's type.
 #include "engine/assets/FileUtils.h"
@@ -55,7 +55,7 @@ void runStage(benchmark::State& state, bool skills) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const std::string out =
-            runGemwall(std::string("--stage 20 --autoplay --headless --seconds 600") +
+            runGemwall(std::string("--stage 20 --autoplay --headless --seconds 600 --seed 3") +
                        (skills ? " --auto-skills" : "") + " --data-dir " + data.path());
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
