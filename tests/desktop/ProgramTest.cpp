@@ -1,8 +1,10 @@
 // The gemwall program run as a separate process: how it ends on a stop signal and on a data
-// folder it cannot make, the store it leaves, and a seeded battle played again alike.
+// folder it cannot make, the store it leaves, a seeded battle played again alike, and a line-up
+// of four fairies releasing all four colours by itself.
 #include "engine/assets/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/testing/TemporaryDirectory.h"
+#include "game/player/UserDataManager.h"
 #include "tests/support/GameHarness.h"
 
 #include <fcntl.h>  // O_WRONLY for the child's /dev/null
@@ -176,6 +178,34 @@ TEST(Program, ASeededBattleIsPlayedAgainAlike) {
     }
     // These two seeds deal boards that play differently: the seed, not the clock, decides.
     EXPECT_NE(battles[0], battles[1]);
+}
+
+TEST(Program, FourOwnedFairiesReleaseAllFourColoursByThemselves) {
+    eng::TemporaryDirectory data("gemwall-lineup");
+    {
+        eng::testsupport::GameHarness harness;
+        eng::FileUtils::getInstance()->setWritablePath(data.path());
+        const int fairies[4] = {100001, 100006, 100011, 100016};
+        for (int slot = 1; slot <= 4; ++slot) {
+            UserDataManager::setUserFairyId(slot, fairies[slot - 1]);
+            UserDataManager::setUserHadFairy(fairies[slot - 1], true);
+            UserDataManager::setUserFairyLevel(fairies[slot - 1], 3);
+        }
+    }
+    const std::string out = standardOutput(
+        "--stage 20 --autoplay --auto-skills --headless --seconds 600 --seed 3 --data-dir " +
+        data.path());
+    const size_t at = out.find("\nskills: blue ");
+    ASSERT_NE(at, std::string::npos) << out;
+    int blue = 0, green = 0, yellow = 0, red = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "\nskills: blue %d, green %d, yellow %d, red %d", &blue,
+                          &green, &yellow, &red),
+              4)
+        << out;
+    EXPECT_GT(blue, 0) << out;
+    EXPECT_GT(green, 0) << out;
+    EXPECT_GT(yellow, 0) << out;
+    EXPECT_GT(red, 0) << out;
 }
 
 }  // namespace
