@@ -94,16 +94,16 @@ bool SoundDecoder::openWav(const std::string& path, std::string& error) {
         return false;
     }
     clampDataChunks(bytes);
-    SDL_AudioSpec spec{};
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
+    SDL_AudioSpec layout{};
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &layout,
                        &m_wav, &m_wavBytes) == nullptr) {
         error = SDL_GetError();
         m_wav = nullptr;
         return false;
     }
-    m_format = spec.format;
-    m_channels = spec.channels;
-    m_rate = spec.freq;
+    m_format = layout.format;
+    m_channels = layout.channels;
+    m_rate = layout.freq;
     // A truncated last frame is dropped: every read hands out whole frames.
     if (m_channels > 0) m_wavBytes -= static_cast<uint32_t>(m_wavBytes % getFrameBytes());
     return true;

@@ -85,6 +85,29 @@ struct BareTween {
     uint8_t startOpacity = 255, endOpacity = 255, opacity = 255;
 };
 
+// One frame of one bare tween: the interpolation, then write(t) with the values of this frame
+// (moving: t.x and t.y; fading: t.opacity), then the turn to the next part when it ends.
+template <typename Write>
+inline void stepBare(BareTween& t, Write write) {
+    t.elapsedSec += kDtSec;
+    float duration = t.fading ? kFadeSec : kMoveSec;
+    float p = t.elapsedSec >= duration ? 1.0f : t.elapsedSec / duration;
+    if (t.fading) {
+        t.opacity = static_cast<uint8_t>(t.startOpacity + (t.endOpacity - t.startOpacity) * p);
+    } else {
+        t.x = t.startX + (t.endX - t.startX) * p;
+        t.y = t.startY + (t.endY - t.startY) * p;
+    }
+    write(t);
+    if (p >= 1.0f) {
+        t.elapsedSec -= duration;
+        t.fading = !t.fading;
+        t.startX = t.x;
+        t.startY = t.y;
+        t.startOpacity = t.opacity;
+    }
+}
+
 void BM_BareMoveAndFade(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     std::vector<BareTween> tweens(nodes);
@@ -95,25 +118,7 @@ void BM_BareMoveAndFade(benchmark::State& state) {
         tweens[i].endOpacity = static_cast<uint8_t>(i % 256);
     }
     auto frame = [&tweens] {
-        for (BareTween& t : tweens) {
-            t.elapsedSec += kDtSec;
-            float duration = t.fading ? kFadeSec : kMoveSec;
-            float p = t.elapsedSec >= duration ? 1.0f : t.elapsedSec / duration;
-            if (t.fading) {
-                t.opacity =
-                    static_cast<uint8_t>(t.startOpacity + (t.endOpacity - t.startOpacity) * p);
-            } else {
-                t.x = t.startX + (t.endX - t.startX) * p;
-                t.y = t.startY + (t.endY - t.startY) * p;
-            }
-            if (p >= 1.0f) {
-                t.elapsedSec -= duration;
-                t.fading = !t.fading;
-                t.startX = t.x;
-                t.startY = t.y;
-                t.startOpacity = t.opacity;
-            }
-        }
+        for (BareTween& t : tweens) stepBare(t, [](const BareTween&) {});
     };
     for (int warm = 0; warm < 120; ++warm) frame();
     std::size_t before = bench::allocationCount();
@@ -221,26 +226,14 @@ EngineScene buildEngineScene(int nodes) {
 // One frame of the bare loop into the engine's nodes, written as the flat path writes them.
 void bareFrameIntoEngineNodes(EngineScene& scene) {
     for (std::size_t i = 0; i < scene.tweens.size(); ++i) {
-        BareTween& t = scene.tweens[i];
         eng::Node* node = scene.nodes[i];
-        t.elapsedSec += kDtSec;
-        float duration = t.fading ? kFadeSec : kMoveSec;
-        float p = t.elapsedSec >= duration ? 1.0f : t.elapsedSec / duration;
-        if (t.fading) {
-            t.opacity = static_cast<uint8_t>(t.startOpacity + (t.endOpacity - t.startOpacity) * p);
-            eng::FlatTweens::writeOpacity(node, t.opacity);
-        } else {
-            t.x = t.startX + (t.endX - t.startX) * p;
-            t.y = t.startY + (t.endY - t.startY) * p;
-            eng::FlatTweens::writePosition(node, eng::Vec2(t.x, t.y));
-        }
-        if (p >= 1.0f) {
-            t.elapsedSec -= duration;
-            t.fading = !t.fading;
-            t.startX = t.x;
-            t.startY = t.y;
-            t.startOpacity = t.opacity;
-        }
+        stepBare(scene.tweens[i], [node](const BareTween& t) {
+            if (t.fading) {
+                eng::FlatTweens::writeOpacity(node, t.opacity);
+            } else {
+                eng::FlatTweens::writePosition(node, eng::Vec2(t.x, t.y));
+            }
+        });
     }
 }
 
