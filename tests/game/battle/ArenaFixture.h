@@ -81,11 +81,7 @@ struct ArenaBattle {
     }
 
     bool until(const std::function<bool()>& done, float maxSec = 10.0f) {
-        for (float t = 0.0f; t < maxSec; t += 0.05f) {
-            if (done()) return true;
-            harness.step(0.05f);
-        }
-        return done();
+        return stepUntil(harness, done, maxSec);
     }
     void seconds(float s) { harness.stepSeconds(s, 0.05f); }
     float base() const { return scene->getOpponentBoard()->getAutoMoveInterval(); }

@@ -55,6 +55,39 @@ struct BattleLog : BattleObserver {
     void onBattleScore(int) override {}
 };
 
+// Steps the harness 0.05 s at a time until done() or maxSec of game time; true when done() came
+// true.
+inline bool stepUntil(eng::EngineHarness& harness, const std::function<bool()>& done,
+                      float maxSec) {
+    for (float t = 0.0f; t < maxSec; t += 0.05f) {
+        if (done()) return true;
+        harness.step(0.05f);
+    }
+    return done();
+}
+
+// Steps until a monster of scene's first wave is alive and on screen, at most maxSec; null when
+// none came.
+inline MonsterNode* stepUntilMonsterOnScreen(eng::EngineHarness& harness, GameScene* scene,
+                                             float maxSec) {
+    MonsterNode* found = nullptr;
+    stepUntil(
+        harness,
+        [&] {
+            MonsterLayer* layer = scene->getMonsterLayer();
+            if (layer == nullptr) return false;
+            for (const auto& node : layer->getAliveMonsters()) {
+                if (!node->isDead() && node->isOnScreen()) {
+                    found = node.get();
+                    return true;
+                }
+            }
+            return false;
+        },
+        maxSec);
+    return found;
+}
+
 // A story battle over small tables: stage 1 with the given attributes and waves (see
 // waveTables), the player's store empty, the tutorial off. The scene runs in the harness.
 struct BattleFixture {
@@ -96,29 +129,11 @@ struct BattleFixture {
 
     // Steps until done() or maxSec of game time; true when done() came true.
     bool until(const std::function<bool()>& done, float maxSec = 60.0f) {
-        for (float t = 0.0f; t < maxSec; t += 0.05f) {
-            if (done()) return true;
-            harness.step(0.05f);
-        }
-        return done();
+        return stepUntil(harness, done, maxSec);
     }
 
     // Waits until a monster of the first wave is alive and on screen.
-    MonsterNode* monsterOnScreen() {
-        MonsterNode* found = nullptr;
-        until([&] {
-            MonsterLayer* layer = scene->getMonsterLayer();
-            if (layer == nullptr) return false;
-            for (const auto& node : layer->getAliveMonsters()) {
-                if (!node->isDead() && node->isOnScreen()) {
-                    found = node.get();
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
+    MonsterNode* monsterOnScreen() { return stepUntilMonsterOnScreen(harness, scene, 60.0f); }
 
     // Kills every living monster at once.
     void killAll() {

@@ -105,29 +105,11 @@ struct SkillBattle {
     BoardLayer* board() const { return scene->getPlayerBoard(); }
 
     bool until(const std::function<bool()>& done, float maxSec = 30.0f) {
-        for (float t = 0.0f; t < maxSec; t += 0.05f) {
-            if (done()) return true;
-            harness.step(0.05f);
-        }
-        return done();
+        return stepUntil(harness, done, maxSec);
     }
 
     // Waits until a monster of the first wave is alive and on screen.
-    MonsterNode* monsterOnScreen() {
-        MonsterNode* found = nullptr;
-        until([&] {
-            MonsterLayer* layer = scene->getMonsterLayer();
-            if (layer == nullptr) return false;
-            for (const auto& node : layer->getAliveMonsters()) {
-                if (!node->isDead() && node->isOnScreen()) {
-                    found = node.get();
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
+    MonsterNode* monsterOnScreen() { return stepUntilMonsterOnScreen(harness, scene, 30.0f); }
 
     // A real touch on a skill-bar button.
     void press(eng::Node* button) {
